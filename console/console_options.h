@@ -1,0 +1,11 @@
+// The console program's command line.
+#pragma once
+
+struct ConsoleOptions {
+    const char* prefixText = nullptr;   // nullptr: no prefix
+    const char* inputFile = nullptr;    // nullptr: standard input
+};
+
+// Examines the arguments after the program name. Returns false when the
+// command line is rejected or asks for help.
+bool parse_console_options(int count, char* const* args, ConsoleOptions& options);

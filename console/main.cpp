@@ -1,0 +1,74 @@
+// qd: decodes the modem's diagnostics answer from standard input or one named
+// file and writes the report on standard output.
+#include "banner.h"
+#include "console_options.h"
+#include "decoder.h"
+#include "input_file.h"
+#include "line_output.h"
+#include "report_output.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::string_view UsageLine = "Usage: #qd [+prefix | -prefix string | -noprefix] {<stream | file}";
+
+int usage()
+{
+    write_report_line(UsageLine);
+    return 1;
+}
+
+// Everything went to standard output; a write that failed on the way (a full
+// disk, a closed pipe) makes the run a failure.
+int finish(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return 1;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    set_line_sink(write_report_line);
+
+    ConsoleOptions options;
+    if (!parse_console_options(argc - 1, argv + 1, options))
+        return finish(usage());
+
+    std::string prefix;
+    if (options.prefixText) {
+        prefix = options.prefixText;
+        prefix += ' ';
+        set_line_prefix(prefix);
+    }
+
+    std::FILE* input = stdin;
+    if (options.inputFile) {
+        input = open_input_file(options.inputFile);
+        if (!input) {
+            std::printf("cannot open file %s: %s\n", options.inputFile, std::strerror(errno));
+            return finish(1);
+        }
+    }
+
+    int status;
+    if (is_interactive(input)) {
+        status = usage();
+    } else {
+        write_banner();
+        DecodeSource source{.stream = input};
+        status = decode_diagnostics(InputMode::LineStream, source);
+        if (source.readError != 0) {
+            std::printf("cannot read input: %s\n", std::strerror(source.readError));
+            status = 1;
+        }
+    }
+    if (input != stdin)
+        std::fclose(input);
+    return finish(status);
+}

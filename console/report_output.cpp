@@ -1,0 +1,21 @@
+// Lines are handed to the standard output stream as they are produced; the
+// stream's own buffering is all there is.
+#include "report_output.h"
+
+#include <cstdio>
+
+namespace {
+
+void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+} // namespace
+
+void write_report_line(LinePieces pieces)
+{
+    put(line_prefix());
+    for (std::string_view piece : pieces)
+        put(piece);
+    std::fputc('\n', stdout);
+}
+
+void write_report_line(std::string_view text) { write_report_line(LinePieces(&text, 1)); }

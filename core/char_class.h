@@ -1,0 +1,18 @@
+// Character classes of the scanner, fixed and independent of any locale:
+// bytes 0x80 to 0xFF belong to none of them.
+#pragma once
+
+constexpr bool is_white_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Printable ASCII that is neither a letter, a digit nor the space.
+constexpr bool is_punctuation(char c)
+{
+    return c > ' ' && c < 0x7F && !is_letter(c) && !is_digit(c);
+}

@@ -1,0 +1,20 @@
+// The decoder's entry point: finds the modem's diagnostics answer in a text,
+// decodes its pairs and writes the report through append_line.
+#pragma once
+
+#include <cstdio>
+
+enum class InputMode {
+    LineStream,   // an open text stream, read line by line
+    WholeText,    // one modifiable zero-terminated text, cut in place
+};
+
+struct DecodeSource {
+    std::FILE* stream = nullptr;   // LineStream: opened in text mode by the caller, left open
+    char* text = nullptr;          // WholeText: the decoder writes terminators into it
+    int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
+};
+
+// Returns 0 when the rows were written, 1 when the decode stopped early with
+// a message (WholeText without a report marker).
+int decode_diagnostics(InputMode mode, DecodeSource& source);

@@ -1,0 +1,102 @@
+// The diagnostic keys the decoder knows: one row per reported item, in the
+// order of the report, with the keys that feed it and how they are decoded.
+#pragma once
+
+#include "code_tables.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+enum class KeyKind { Verbatim, Coded, Decimal, Special };
+
+struct DiagKeyEntry {
+    KeyKind kind;
+    const CodeEntry* codeTable;   // Coded rows only
+    const char* label;            // nullptr: the row is never reported
+    std::uint16_t key1;
+    std::uint16_t key2;
+    std::uint16_t limit1;         // Decimal rows: largest value shown; 0 = no limit
+    std::uint16_t limit2;
+};
+
+// key2 of a row that has one value only.
+inline constexpr std::uint16_t NoKey = 0xFFFF;
+// A row filled from the bit-map key instead of a key of its own.
+inline constexpr std::uint16_t DerivedKey = 0xFFFE;
+inline constexpr std::uint16_t BitMapKey = 0x18;
+inline constexpr std::uint16_t RevisionKey = 0x00;
+inline constexpr std::uint16_t ProtocolKey = 0x40;
+inline constexpr std::uint16_t CompressionKey = 0x44;
+// key1 of the row that takes every manufacturer key 0x80 to 0xFF.
+inline constexpr std::uint16_t ManufacturerKey = 0xFF;
+
+using enum KeyKind;
+
+inline constexpr std::array<DiagKeyEntry, 37> KeyTable = {{
+    {Special, nullptr, "Diag Command Specification rev.", 0x00, NoKey, 0, 0},
+    {Coded, CallSetupResultCodes, "Call Setup Result code", 0x01, NoKey, 0, 0},
+    {Coded, MultimediaModeCodes, "Multi-media mode", 0x02, NoKey, 0, 0},
+    {Coded, InterfaceModeCodes, "DTE-DCE interface mode", 0x03, NoKey, 0, 0},
+    {Verbatim, nullptr, "V.8 CM/JM octet string", 0x04, 0x05, 0, 0},
+    {Decimal, nullptr, "TX/RX signal power level, -dBm", 0x11, 0x10, 31, 47},
+    {Decimal, nullptr, "Estimated noise level, -dBm", 0x12, NoKey, 100, 0},
+    {Decimal, nullptr, "Normalized Mean Squared error", 0x13, NoKey, 255, 0},
+    {Decimal, nullptr, "Near/Far echo loss, dB", 0x14, 0x15, 63, 63},
+    {Decimal, nullptr, "Round Trip/Far echo delay, ms", 0x17, 0x16, 4095, 63},
+    {Special, nullptr, nullptr, BitMapKey, NoKey, 0, 0},
+    {Special, nullptr, "Remote Power Drop support", DerivedKey, NoKey, 0, 0},
+    {Special, nullptr, "Freq offset Caller/Answer, Hz", DerivedKey, DerivedKey, 0, 0},
+    {Special, nullptr, "Preemphasis Index Caller/Answer", DerivedKey, DerivedKey, 0, 0},
+    {Special, nullptr, "V.34 Rate Asymmetry", DerivedKey, NoKey, 0, 0},
+    {Coded, NegotiationCodes, "TX/RX Negotiation", 0x20, 0x21, 0, 0},
+    {Decimal, nullptr, "TX/RX Symbol Rate", 0x22, 0x23, 8000, 8000},
+    {Decimal, nullptr, "TX/RX Carrier frequency, Hz", 0x24, 0x25, 4000, 4000},
+    {Decimal, nullptr, "TX data rate (Last/Init)", 0x34, 0x26, 64000, 64000},
+    {Decimal, nullptr, "RX data rate (Last/Init)", 0x35, 0x27, 64000, 64000},
+    {Decimal, nullptr, "Temporary carrier loss count", 0x30, NoKey, 255, 0},
+    {Decimal, nullptr, "Carrier Rate Re-neg count", 0x31, NoKey, 255, 0},
+    {Decimal, nullptr, "Retrains Requested/Granted", 0x32, 0x33, 255, 255},
+    {Decimal, nullptr, "Renegs Requested/Granted", 0x36, 0x37, 255, 255},
+    {Special, nullptr, "Protocol/Compression", ProtocolKey, CompressionKey, 0, 0},
+    {Decimal, nullptr, "Error control frame size, bytes", 0x41, NoKey, 1024, 0},
+    {Decimal, nullptr, "Error control timeouts in TX", 0x42, NoKey, 255, 0},
+    {Decimal, nullptr, "Error control NAKs received", 0x43, NoKey, 255, 0},
+    {Decimal, nullptr, "Compression dict. size, bytes", 0x45, NoKey, 2048, 0},
+    {Coded, FlowControlCodes, "TX/RX flow control", 0x50, 0x51, 0, 0},
+    {Decimal, nullptr, "TX/RX chars sent", 0x52, 0x53, 0, 0},
+    {Decimal, nullptr, "TX/RX chars lost (data overrun)", 0x54, 0x55, 65535, 65535},
+    {Decimal, nullptr, "TX/RX I-Frame count", 0x56, 0x57, 0, 0},
+    {Decimal, nullptr, "TX/RX I-Frame error count", 0x58, 0x59, 65535, 65535},
+    {Coded, TerminationCauseCodes, "Termination Cause", 0x60, NoKey, 0, 0},
+    {Decimal, nullptr, "Call Waiting event count", 0x61, NoKey, 255, 0},
+    {Verbatim, nullptr, "Manufacturer key", ManufacturerKey, NoKey, 0, 0},
+}};
+
+inline constexpr std::size_t KeyRowCount = KeyTable.size();
+
+enum class Slot { First, Second };
+
+struct KeySlot {
+    std::size_t row;
+    Slot slot;
+};
+
+// Which row and slot a key fills; nullopt when the key is not recognised.
+std::optional<KeySlot> lookup_key(std::uint32_t key);
+
+// Width of the label column: the longest label of the table.
+std::size_t label_width();
+
+// Index of the row with the given label, KeyRowCount when there is none; the
+// rows fed by the bit map are found this way, so the table alone decides
+// where they stand.
+consteval std::size_t row_of(std::string_view label)
+{
+    for (std::size_t row = 0; row < KeyTable.size(); ++row)
+        if (KeyTable[row].label && label == KeyTable[row].label)
+            return row;
+    return KeyRowCount;
+}

@@ -1,0 +1,36 @@
+// The growing text in which the Windows front-ends collect a report: lines
+// ended by CR LF, zero-terminated, enlarged to exactly the size each new line
+// needs.
+#pragma once
+
+#include "line_output.h"
+
+#include <cstddef>
+
+inline constexpr std::size_t ReportBufferInitialCapacity = 4096;
+
+struct ReportBuffer {
+    char* text = nullptr;       // zero-terminated; nullptr only when memory ran out at creation
+    std::size_t length = 0;     // characters before the terminating zero
+    std::size_t capacity = 0;   // bytes allocated
+    bool linesLost = false;     // a line could not be added for lack of memory
+
+    explicit ReportBuffer(std::size_t initialCapacity = ReportBufferInitialCapacity);
+    ~ReportBuffer();
+    ReportBuffer(const ReportBuffer&) = delete;
+    ReportBuffer& operator=(const ReportBuffer&) = delete;
+};
+
+// Empties the buffer (length 0); its capacity stays.
+void clear_report_buffer(ReportBuffer& buffer);
+
+// Appends line prefix + pieces + CR LF. Returns false, leaving the text as it
+// was, when the buffer cannot be enlarged.
+bool append_report_line(ReportBuffer& buffer, LinePieces pieces);
+
+// The buffer that append_to_report_buffer writes into; nullptr drops lines.
+void set_report_buffer(ReportBuffer* buffer);
+ReportBuffer* current_report_buffer();
+
+// Line sink that appends to the current report buffer.
+void append_to_report_buffer(LinePieces pieces);

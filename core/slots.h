@@ -1,0 +1,44 @@
+// The display values of one decode: two slots per key-table row, with the
+// storage for texts the decoder formats or copies itself.
+#pragma once
+
+#include "key_table.h"
+
+#include <array>
+#include <cstddef>
+
+// nullptr is an unset slot.
+struct SlotPair {
+    const char* first = nullptr;
+    const char* second = nullptr;
+};
+
+// Longest formatted value: "4294967295" and "-10.22" both fit.
+inline constexpr std::size_t FormattedTextSize = 16;
+// A stream decode reads at most 511 characters at a time, so no value it
+// copies can be longer.
+inline constexpr std::size_t CopiedTextSize = 512;
+
+consteval std::size_t count_verbatim_rows()
+{
+    std::size_t count = 0;
+    for (const DiagKeyEntry& entry : KeyTable)
+        count += entry.kind == Verbatim;
+    return count;
+}
+
+struct DecodeSlots {
+    std::array<SlotPair, KeyRowCount> pairs{};
+    // Values read from a stream live in a line buffer that the next read
+    // overwrites, so Verbatim values are copied; a whole text stays in place
+    // until the decode ends and its values are used where they stand.
+    bool copyVerbatim = false;
+
+    std::array<std::array<char[FormattedTextSize], 2>, KeyRowCount> formatted{};
+    std::array<std::array<char[CopiedTextSize], 2>, count_verbatim_rows()> copied{};
+};
+
+inline const char*& slot_text(SlotPair& pair, Slot slot)
+{
+    return slot == Slot::First ? pair.first : pair.second;
+}
