@@ -1,0 +1,82 @@
+#include "decode_helpers.h"
+
+#include "banner.h"
+#include "decoder.h"
+#include "line_output.h"
+#include "report_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string unix_lines(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string banner_text(std::string_view prefix)
+{
+    std::string text;
+    for (std::string_view line : banner_lines())
+        text.append(prefix).append(line).append("\n");
+    return text;
+}
+
+} // namespace
+
+Decoded decode_whole_text(std::string input, std::string_view prefix)
+{
+    ReportBuffer buffer;
+    buffer.length = 1;   // the decode must empty the buffer itself
+    set_report_buffer(&buffer);
+    set_line_sink(append_to_report_buffer);
+    set_line_prefix(prefix);
+    DecodeSource source{.text = input.data()};
+    const int result = decode_diagnostics(InputMode::WholeText, source);
+    set_report_buffer(nullptr);
+
+    std::string text = unix_lines(std::string_view(buffer.text, buffer.length));
+    const std::string banner = banner_text(prefix);
+    EXPECT_TRUE(text.starts_with(banner)) << text;
+    if (text.starts_with(banner))
+        text.erase(0, banner.size());
+    return {text, result};
+}
+
+Decoded decode_line_stream(std::string_view input, std::string_view prefix)
+{
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    if (!file)
+        return {};
+    std::fwrite(input.data(), 1, input.size(), file);
+    std::rewind(file);
+
+    ReportBuffer buffer;
+    set_report_buffer(&buffer);
+    set_line_sink(append_to_report_buffer);
+    set_line_prefix(prefix);
+    DecodeSource source{.stream = file};
+    const int result = decode_diagnostics(InputMode::LineStream, source);
+    set_report_buffer(nullptr);
+    std::fclose(file);
+    EXPECT_EQ(source.readError, 0);
+    return {unix_lines(std::string_view(buffer.text, buffer.length)), result};
+}
+
+std::string decode_pairs(std::string_view pairs)
+{
+    const std::string input = "DIAG <2A4D3263 " + std::string(pairs) + ">\nOK\n";
+    const Decoded whole = decode_whole_text(input);
+    const Decoded stream = decode_line_stream(input);
+    EXPECT_EQ(whole.body, stream.body) << "the two input modes disagree on: " << input;
+    return stream.body;
+}
