@@ -129,13 +129,20 @@ bool scan_chunk(ScanState& state, char* chunk)
     return false;
 }
 
+// Until the first marker line, a chunk matters only if a line in it can begin
+// with a marker, and every marker begins with this.
+constexpr const char* MarkerStart = "DIAG";
+
 void decode_stream(ScanState& state, DecodeSource& source)
 {
     state.slots.copyVerbatim = true;
     char chunk[StreamReadSize];
-    while (std::fgets(chunk, StreamReadSize, source.stream))
+    while (std::fgets(chunk, StreamReadSize, source.stream)) {
+        if (!state.diagSeen && !std::strstr(chunk, MarkerStart))
+            continue;
         if (scan_chunk(state, chunk))
             return;
+    }
     if (std::ferror(source.stream))
         source.readError = errno != 0 ? errno : EIO;
 }
