@@ -6,7 +6,11 @@
 
 namespace {
 
-void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void put(std::string_view text)
+{
+    if (!text.empty())   // an empty view may have no data pointer at all
+        std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 } // namespace
 

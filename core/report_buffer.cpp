@@ -10,6 +10,8 @@ ReportBuffer* currentBuffer = nullptr;
 
 void put(ReportBuffer& buffer, std::string_view piece)
 {
+    if (piece.empty())   // an empty view may have no data pointer at all
+        return;
     std::memcpy(buffer.text + buffer.length, piece.data(), piece.size());
     buffer.length += piece.size();
 }

@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the decoder, as a stream and as a whole text, and
+// checks the report's shape: every line prefixed and ended by CR LF.
+#include "decoder.h"
+#include "line_output.h"
+#include "report_buffer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Prefix = "p ";
+
+void check_report(const ReportBuffer& buffer)
+{
+    if (buffer.linesLost)
+        return;
+    const std::string_view text(buffer.text, buffer.length);
+    if (std::strlen(buffer.text) != buffer.length)
+        std::abort();
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == text.npos || text.substr(start, Prefix.size()) != Prefix)
+            std::abort();
+        start = end + 2;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    set_line_prefix(Prefix);
+    set_line_sink(append_to_report_buffer);
+
+    {
+        ReportBuffer buffer;
+        set_report_buffer(&buffer);
+        std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+        if (stream) {
+            DecodeSource source{.stream = stream};
+            if (decode_diagnostics(InputMode::LineStream, source) != 0)
+                std::abort();   // a stream decode always runs to its end
+            std::fclose(stream);
+            check_report(buffer);
+        }
+    }
+    {
+        ReportBuffer buffer;
+        set_report_buffer(&buffer);
+        std::string text(reinterpret_cast<const char*>(data), size);
+        DecodeSource source{.text = text.data()};
+        decode_diagnostics(InputMode::WholeText, source);
+        check_report(buffer);
+    }
+    set_report_buffer(nullptr);
+    return 0;
+}
