@@ -33,4 +33,10 @@ std::FILE* open_input_file(const char* name)
     return file;
 }
 
+bool is_regular_file(std::FILE* stream)
+{
+    struct stat info;
+    return fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool is_interactive(std::FILE* stream) { return isatty(fileno(stream)) != 0; }

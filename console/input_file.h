@@ -9,5 +9,8 @@
 // errno set on failure; a directory fails with EISDIR.
 std::FILE* open_input_file(const char* name);
 
+// True when the stream is a regular file, whose reads never wait for input.
+bool is_regular_file(std::FILE* stream);
+
 // True when the stream is a terminal or another interactive character device.
 bool is_interactive(std::FILE* stream);

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         status = usage();
     } else {
         write_banner();
-        DecodeSource source{.stream = input};
+        DecodeSource source{.stream = input, .readAhead = is_regular_file(input)};
         status = decode_diagnostics(InputMode::LineStream, source);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));

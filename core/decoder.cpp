@@ -8,10 +8,10 @@
 #include "line_output.h"
 #include "report_buffer.h"
 #include "report_rows.h"
+#include "stream_chunks.h"
 #include "tokenizer.h"
 #include "value_decoder.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -21,8 +21,6 @@ namespace {
 constexpr std::string_view DiagMarker = "DIAG <2A4D3263 ";
 constexpr std::string_view DiagMarkerNoSpace = "DIAG<2A4D3263 ";
 constexpr std::string_view TimestampTemplate = "dd.dd.dddd dd:dd:dd.dd - Recv: ";
-// One stream read, as fgets into a buffer of this size: at most 511 characters.
-constexpr int StreamReadSize = 512;
 
 struct ScanState {
     DecodeSlots slots;
@@ -131,20 +129,25 @@ bool scan_chunk(ScanState& state, char* chunk)
 
 // Until the first marker line, a chunk matters only if a line in it can begin
 // with a marker, and every marker begins with this.
-constexpr const char* MarkerStart = "DIAG";
+constexpr std::string_view MarkerStart = "DIAG";
+static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_with(MarkerStart));
 
 void decode_stream(ScanState& state, DecodeSource& source)
 {
     state.slots.copyVerbatim = true;
-    char chunk[StreamReadSize];
-    while (std::fgets(chunk, StreamReadSize, source.stream)) {
-        if (!state.diagSeen && !std::strstr(chunk, MarkerStart))
+    StreamChunks chunks(source.stream, source.readAhead);
+    char chunk[ChunkSize];
+    for (;;) {
+        if (!state.diagSeen)
+            chunks.skip_until(MarkerStart);
+        if (!chunks.next(chunk))
+            break;
+        if (!state.diagSeen && !std::strstr(chunk, MarkerStart.data()))
             continue;
         if (scan_chunk(state, chunk))
             return;
     }
-    if (std::ferror(source.stream))
-        source.readError = errno != 0 ? errno : EIO;
+    source.readError = chunks.error();
 }
 
 int decode_text(ScanState& state, char* text)

@@ -12,6 +12,7 @@ enum class InputMode {
 struct DecodeSource {
     std::FILE* stream = nullptr;   // LineStream: opened in text mode by the caller, left open
     char* text = nullptr;          // WholeText: the decoder writes terminators into it
+    bool readAhead = false;        // LineStream: reads never wait (a regular file), so read in blocks
     int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
 };
 

@@ -3,6 +3,7 @@
 #include "decoder.h"
 #include "line_output.h"
 #include "report_buffer.h"
+#include "stream_chunks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,43 @@ void check_report(const ReportBuffer& buffer)
     }
 }
 
+std::string decode_stream(const std::uint8_t* data, std::size_t size, bool readAhead)
+{
+    ReportBuffer buffer;
+    set_report_buffer(&buffer);
+    std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+    if (!stream)
+        std::abort();
+    DecodeSource source{.stream = stream, .readAhead = readAhead};
+    if (decode_diagnostics(InputMode::LineStream, source) != 0)
+        std::abort();   // a stream decode always runs to its end
+    std::fclose(stream);
+    check_report(buffer);
+    set_report_buffer(nullptr);
+    return std::string(buffer.text, buffer.length);
+}
+
+// The chunks that hold "DIAG", read as the decoder reads them before the
+// first marker line. Block reads may skip other chunks, never these.
+std::string marker_chunks(const std::uint8_t* data, std::size_t size, bool readAhead, std::size_t blockSize)
+{
+    std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+    if (!stream)
+        std::abort();
+    StreamChunks chunks(stream, readAhead, blockSize);
+    std::string seen;
+    char chunk[ChunkSize];
+    for (;;) {
+        chunks.skip_until("DIAG");
+        if (!chunks.next(chunk))
+            break;
+        if (std::strstr(chunk, "DIAG"))
+            seen.append(chunk).push_back('\x01');
+    }
+    std::fclose(stream);
+    return seen;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -37,18 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_line_prefix(Prefix);
     set_line_sink(append_to_report_buffer);
 
-    {
-        ReportBuffer buffer;
-        set_report_buffer(&buffer);
-        std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
-        if (stream) {
-            DecodeSource source{.stream = stream};
-            if (decode_diagnostics(InputMode::LineStream, source) != 0)
-                std::abort();   // a stream decode always runs to its end
-            std::fclose(stream);
-            check_report(buffer);
-        }
-    }
+    if (size == 0)
+        return 0;   // fmemopen refuses an empty buffer
+
+    if (decode_stream(data, size, false) != decode_stream(data, size, true))
+        std::abort();
+    const std::size_t blockSize = 1024 + data[0] * 4;
+    if (marker_chunks(data, size, false, blockSize) != marker_chunks(data, size, true, blockSize))
+        std::abort();
     {
         ReportBuffer buffer;
         set_report_buffer(&buffer);

@@ -51,7 +51,9 @@ Decoded decode_whole_text(std::string input, std::string_view prefix)
     return {text, result};
 }
 
-Decoded decode_line_stream(std::string_view input, std::string_view prefix)
+namespace {
+
+Decoded decode_file(std::string_view input, std::string_view prefix, bool readAhead)
 {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
@@ -64,12 +66,23 @@ Decoded decode_line_stream(std::string_view input, std::string_view prefix)
     set_report_buffer(&buffer);
     set_line_sink(append_to_report_buffer);
     set_line_prefix(prefix);
-    DecodeSource source{.stream = file};
+    DecodeSource source{.stream = file, .readAhead = readAhead};
     const int result = decode_diagnostics(InputMode::LineStream, source);
     set_report_buffer(nullptr);
     std::fclose(file);
     EXPECT_EQ(source.readError, 0);
     return {unix_lines(std::string_view(buffer.text, buffer.length)), result};
+}
+
+} // namespace
+
+Decoded decode_line_stream(std::string_view input, std::string_view prefix)
+{
+    const Decoded byLine = decode_file(input, prefix, false);
+    const Decoded byBlock = decode_file(input, prefix, true);
+    EXPECT_EQ(byLine.body, byBlock.body) << "line and block reads disagree";
+    EXPECT_EQ(byLine.result, byBlock.result);
+    return byLine;
 }
 
 std::string decode_pairs(std::string_view pairs)

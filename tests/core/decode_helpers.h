@@ -14,7 +14,8 @@ struct Decoded {
 // banner heads the report and strips it.
 Decoded decode_whole_text(std::string input, std::string_view prefix = "");
 
-// LineStream decode of input read from a temporary file.
+// LineStream decode of input read from a temporary file, once line by line
+// and once in blocks; fails the test when the two disagree.
 Decoded decode_line_stream(std::string_view input, std::string_view prefix = "");
 
 // Row body for a single marker line holding pairs, followed by OK, decoded both

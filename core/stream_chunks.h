@@ -1,0 +1,53 @@
+// Reading a text stream in the chunks that fgets into a 512-byte buffer gives:
+// up to and including the next LF, at most 511 characters.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+inline constexpr std::size_t ChunkSize = 512;
+
+class StreamChunks {
+public:
+    // With readAhead the stream is read in large blocks, which is much faster
+    // but waits for a whole block: only for streams whose reads never wait,
+    // such as regular files. Without it every chunk is one fgets.
+    // blockSize (clamped to MinBlockSize..MaxBlockSize) is for tests that need
+    // block boundaries within small inputs.
+    StreamChunks(std::FILE* stream, bool readAhead, std::size_t blockSize = MaxBlockSize)
+        : stream_(stream), readAhead_(readAhead),
+          blockSize_(std::clamp(blockSize, MinBlockSize, MaxBlockSize))
+    {
+    }
+
+    // The next chunk, zero-terminated; false when the stream ended or failed.
+    bool next(char (&chunk)[ChunkSize]);
+
+    // Passes over the chunks ahead that cannot contain needle, where this
+    // costs less than reading them one by one.
+    void skip_until(std::string_view needle);
+
+    // errno of a failed read, 0 when the stream simply ended.
+    int error() const { return error_; }
+
+private:
+    static constexpr std::size_t ChunkText = ChunkSize - 1;
+    static constexpr std::size_t MinBlockSize = 2 * ChunkSize;
+    static constexpr std::size_t MaxBlockSize = 1 << 16;
+
+    void refill();
+    void note_error();
+
+    std::FILE* stream_;
+    bool readAhead_;
+    std::size_t blockSize_;
+    bool atEnd_ = false;
+    int error_ = 0;
+    // Unread text of the block is [begin_, end_); begin_ is always where a
+    // chunk starts.
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    char block_[MaxBlockSize];
+};

@@ -1,0 +1,88 @@
+#include "stream_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::FILE* file_with(const std::string& text)
+{
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    return file;
+}
+
+// All chunks, read one fgets at a time.
+std::vector<std::string> line_chunks(const std::string& text)
+{
+    std::FILE* file = file_with(text);
+    StreamChunks chunks(file, false);
+    std::vector<std::string> out;
+    char chunk[ChunkSize];
+    while (chunks.next(chunk))
+        out.emplace_back(chunk);
+    std::fclose(file);
+    return out;
+}
+
+// Chunks holding the needle, read as the decoder reads until its first
+// marker: skipping ahead, then one chunk.
+std::vector<std::string> needle_chunks(const std::string& text, bool readAhead, std::size_t blockSize)
+{
+    std::FILE* file = file_with(text);
+    StreamChunks chunks(file, readAhead, blockSize);
+    std::vector<std::string> out;
+    char chunk[ChunkSize];
+    for (;;) {
+        chunks.skip_until("DIAG");
+        if (!chunks.next(chunk))
+            break;
+        if (std::strstr(chunk, "DIAG"))
+            out.emplace_back(chunk);
+    }
+    std::fclose(file);
+    return out;
+}
+
+TEST(StreamChunks, CutLikeFgetsInto512Bytes)
+{
+    const std::string longLine(1200, 'a');
+    const std::vector<std::string> chunks = line_chunks("ab\n\n" + longLine + "\nend");
+    const std::vector<std::string> expected = {"ab\n", "\n", std::string(511, 'a'), std::string(511, 'a'),
+                                               std::string(178, 'a') + "\n", "end"};
+    EXPECT_EQ(chunks, expected);
+}
+
+TEST(StreamChunks, BlockReadsFindEveryChunkThatLineReadsFind)
+{
+    // Markers placed so that they straddle block and chunk boundaries at
+    // every offset, in short lines and inside lines longer than a chunk.
+    for (std::size_t blockSize : {1024u, 1500u}) {
+        for (std::size_t filler = 0; filler < 1100; filler += 7) {
+            for (std::size_t lineLength : {60u, 700u}) {
+                std::string text(filler, 'x');
+                text += '\n';
+                for (int i = 0; i < 6; ++i) {
+                    text += std::string(lineLength, i % 2 ? 'D' : 'y') + "\n";
+                    text += "DIAG <2A4D3263 " + std::to_string(i) + "=1>\n";
+                    text += std::string(static_cast<std::size_t>(i) * 197, 'z') + "DIAG<2A4D3263 in the middle\n";
+                    text += std::string(511, 'z') + "DIAG <2A4D3263 starts the second chunk\n";
+                }
+                EXPECT_EQ(needle_chunks(text, true, blockSize), needle_chunks(text, false, blockSize))
+                    << "block " << blockSize << ", filler " << filler << ", lines of " << lineLength;
+            }
+        }
+    }
+}
+
+TEST(StreamChunks, SkippingToTheEndLeavesNothing)
+{
+    EXPECT_TRUE(needle_chunks(std::string(100000, 'q'), true, 1 << 16).empty());
+    EXPECT_TRUE(needle_chunks("", true, 1 << 16).empty());
+}
+
+} // namespace
