@@ -1,0 +1,64 @@
+// A stream decode must not allocate: it runs in fixed buffers whatever the
+// size of its input. Every operator new of this test program is counted.
+#include "decoder.h"
+#include "line_output.h"
+#include "report_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+
+std::atomic<long> allocations{0};
+long linesSeen = 0;
+
+void count_lines(LinePieces) { ++linesSeen; }
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(Allocation, StreamDecodeAllocatesNothing)
+{
+    std::string input;
+    for (int i = 0; i < 2000; ++i)
+        input += "01.02.2003 04:05:06.07 - Recv: CONNECT 33600/ARQ " + std::string(static_cast<std::size_t>(i % 700), 'x') + "\n";
+    input += "DIAG <2A4D3263 0=10 4=\"quoted value\" 18=4A07F05A 7=1 3:0>\nDIAG <2A4D3263 FF=abc 52=3A98>\nOK\n";
+
+    for (bool readAhead : {false, true}) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fwrite(input.data(), 1, input.size(), file);
+        std::rewind(file);
+        set_line_sink(count_lines);
+        linesSeen = 0;
+
+        const long before = allocations;
+        DecodeSource source{.stream = file, .readAhead = readAhead};
+        decode_diagnostics(InputMode::LineStream, source);
+        const long during = allocations - before;
+
+        std::fclose(file);
+        set_line_sink(append_to_report_buffer);
+        EXPECT_EQ(during, 0) << "read ahead: " << readAhead;
+        EXPECT_EQ(linesSeen, 10);   // the decode did run: 2 messages, 8 rows
+    }
+}
+
+} // namespace
