@@ -3,6 +3,7 @@
 #include "decoder.h"
 #include "line_output.h"
 #include "report_buffer.h"
+#include "temp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +43,16 @@ TEST(Allocation, StreamDecodeAllocatesNothing)
     input += "DIAG <2A4D3263 0=10 4=\"quoted value\" 18=4A07F05A 7=1 3:0>\nDIAG <2A4D3263 FF=abc 52=3A98>\nOK\n";
 
     for (bool readAhead : {false, true}) {
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        std::fwrite(input.data(), 1, input.size(), file);
-        std::rewind(file);
+        TempFile file(input);
+        ASSERT_NE(file.stream(), nullptr);
         set_line_sink(count_lines);
         linesSeen = 0;
 
         const long before = allocations;
-        DecodeSource source{.stream = file, .readAhead = readAhead};
+        DecodeSource source{.stream = file.stream(), .readAhead = readAhead};
         decode_diagnostics(InputMode::LineStream, source);
         const long during = allocations - before;
 
-        std::fclose(file);
         set_line_sink(append_to_report_buffer);
         EXPECT_EQ(during, 0) << "read ahead: " << readAhead;
         EXPECT_EQ(linesSeen, 10);   // the decode did run: 2 messages, 8 rows

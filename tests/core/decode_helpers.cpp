@@ -4,6 +4,7 @@
 #include "decoder.h"
 #include "line_output.h"
 #include "report_buffer.h"
+#include "temp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -55,21 +56,18 @@ namespace {
 
 Decoded decode_file(std::string_view input, std::string_view prefix, bool readAhead)
 {
-    std::FILE* file = std::tmpfile();
-    EXPECT_NE(file, nullptr);
-    if (!file)
+    TempFile file(input);
+    EXPECT_NE(file.stream(), nullptr);
+    if (!file.stream())
         return {};
-    std::fwrite(input.data(), 1, input.size(), file);
-    std::rewind(file);
 
     ReportBuffer buffer;
     set_report_buffer(&buffer);
     set_line_sink(append_to_report_buffer);
     set_line_prefix(prefix);
-    DecodeSource source{.stream = file, .readAhead = readAhead};
+    DecodeSource source{.stream = file.stream(), .readAhead = readAhead};
     const int result = decode_diagnostics(InputMode::LineStream, source);
     set_report_buffer(nullptr);
-    std::fclose(file);
     EXPECT_EQ(source.readError, 0);
     return {unix_lines(std::string_view(buffer.text, buffer.length)), result};
 }

@@ -1,4 +1,5 @@
 #include "stream_chunks.h"
+#include "temp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +9,15 @@
 
 namespace {
 
-std::FILE* file_with(const std::string& text)
-{
-    std::FILE* file = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::rewind(file);
-    return file;
-}
-
 // All chunks, read one fgets at a time.
 std::vector<std::string> line_chunks(const std::string& text)
 {
-    std::FILE* file = file_with(text);
-    StreamChunks chunks(file, false);
+    TempFile file(text);
+    StreamChunks chunks(file.stream(), false);
     std::vector<std::string> out;
     char chunk[ChunkSize];
     while (chunks.next(chunk))
         out.emplace_back(chunk);
-    std::fclose(file);
     return out;
 }
 
@@ -33,8 +25,8 @@ std::vector<std::string> line_chunks(const std::string& text)
 // marker: skipping ahead, then one chunk.
 std::vector<std::string> needle_chunks(const std::string& text, bool readAhead, std::size_t blockSize)
 {
-    std::FILE* file = file_with(text);
-    StreamChunks chunks(file, readAhead, blockSize);
+    TempFile file(text);
+    StreamChunks chunks(file.stream(), readAhead, blockSize);
     std::vector<std::string> out;
     char chunk[ChunkSize];
     for (;;) {
@@ -44,7 +36,6 @@ std::vector<std::string> needle_chunks(const std::string& text, bool readAhead, 
         if (std::strstr(chunk, "DIAG"))
             out.emplace_back(chunk);
     }
-    std::fclose(file);
     return out;
 }
 
