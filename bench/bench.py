@@ -1,0 +1,409 @@
+"""Speed and memory figures of qd against grep and cat; started by scripts/bench.
+
+Prints figures only. Exits non-zero only when a step cannot run at all (a tool
+is missing, a command fails to start); slow or large results never fail it.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+import genlog
+
+KIB = 1024
+MIB = 1024 * KIB
+GIB = 1024 * MIB
+MARKER = "DIAG <2A4D3263"
+
+
+def parse_size(text):
+    match = re.fullmatch(r"\s*(\d+)\s*([kmg]?)(?:i?b)?\s*", text, re.I)
+    if not match:
+        raise argparse.ArgumentTypeError("not a size: %r (use e.g. 1G, 512M, 4096)" % text)
+    return int(match.group(1)) * {"": 1, "k": KIB, "m": MIB, "g": GIB}[match.group(2).lower()]
+
+
+def size_label(size):
+    for unit, name in ((GIB, "GiB"), (MIB, "MiB"), (KIB, "KiB")):
+        if size >= unit and size % unit == 0:
+            return "%d %s" % (size // unit, name)
+    return "%d B" % size
+
+
+def thousands(n):
+    return "{:,}".format(n)
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.root = args.root
+        self.work = os.path.join(self.root, "build", "bench")
+        self.qd = args.qd
+        self.spawn = args.spawn
+        self.problems = []
+        os.makedirs(self.work, exist_ok=True)
+
+    # ---- logs --------------------------------------------------------------
+
+    def logs(self, size, quiet=False):
+        """The pair of logs of the given size, made or reused, and their stats."""
+        name = size_label(size).replace(" ", "")
+        noise = os.path.join(self.work, "noise-%s.log" % name)
+        diag = os.path.join(self.work, "diag-%s.log" % name)
+        stamp_path = os.path.join(self.work, "logs-%s.json" % name)
+        with open(genlog.__file__, "rb") as source:
+            generator = hashlib.sha1(source.read()).hexdigest()
+        try:
+            with open(stamp_path) as f:
+                stamp = json.load(f)
+            if (stamp.get("generator") == generator and stamp.get("size") == size
+                    and os.path.getsize(noise) == stamp["noise_bytes"]
+                    and os.path.getsize(diag) == stamp["diag_bytes"]):
+                if not quiet:
+                    print("reusing %s and %s" % (self.rel(noise), self.rel(diag)))
+                return noise, diag, stamp
+        except (OSError, ValueError, KeyError):
+            pass
+        started = time.perf_counter()
+        stats = genlog.write_logs(size, noise, diag)
+        took = time.perf_counter() - started
+        print("generated %s and %s (%s each) in %.1f s, %.0f MB/s"
+              % (self.rel(noise), self.rel(diag), size_label(size), took,
+                 (stats["noise_bytes"] + stats["diag_bytes"]) / took / 1e6))
+        stamp = dict(stats, generator=generator, size=size)
+        with open(stamp_path, "w") as f:
+            json.dump(stamp, f)
+        return noise, diag, stamp
+
+    def rel(self, path):
+        return os.path.relpath(path, self.root)
+
+    # ---- running -----------------------------------------------------------
+
+    def measure(self, argv, stdin=None, env=None):
+        """One run of argv, its standard output on /dev/null: a dict of wall,
+        user, sys (s), rss (KiB) and status. stdin: None, ("file", path) or
+        ("pipe", path) for cat path | argv."""
+        feeder = None
+        source = None
+        if stdin and stdin[0] == "file":
+            source = open(stdin[1], "rb")
+        elif stdin and stdin[0] == "pipe":
+            feeder = subprocess.Popen(["cat", stdin[1]], stdout=subprocess.PIPE)
+            source = feeder.stdout
+        try:
+            done = subprocess.run([self.spawn] + argv, stdin=source if source else subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, env=env, check=False)
+        finally:
+            if source:
+                source.close()
+            if feeder:
+                feeder.wait()
+        fields = done.stdout.split()
+        if done.returncode != 0 or len(fields) != 5:
+            raise RuntimeError("cannot run %s" % " ".join(argv))
+        wall, user, system = (float(x) for x in fields[:3])
+        rss, status = int(fields[3]), int(fields[4])
+        if status == 127:
+            raise RuntimeError("cannot start %s" % argv[0])
+        return {"wall": wall, "user": user, "sys": system, "rss": rss, "status": status}
+
+    def grep_locales(self):
+        """The caller's locale for grep, and the C locale. A caller under plain
+        C gets C.UTF-8 in its place: most users work in a UTF-8 locale."""
+        env_locale = (os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE")
+                      or os.environ.get("LANG") or "C")
+        if env_locale in ("C", "POSIX"):
+            env_locale = "C.UTF-8"
+        return [env_locale, "C"]
+
+    def commands(self, path):
+        commands = [
+            ("qd FILE", [self.qd, path], None, None),
+            ("qd <FILE", [self.qd], ("file", path), None),
+            ("cat FILE | qd", [self.qd], ("pipe", path), None),
+        ]
+        for loc in self.grep_locales():
+            env = dict(os.environ, LC_ALL=loc)
+            commands.append(("grep -cF, LC_ALL=%s" % loc, ["grep", "-c", "-F", MARKER, path], None, env))
+        commands.append(("cat FILE", ["cat", path], None, None))
+        return commands
+
+    # ---- sections ----------------------------------------------------------
+
+    def header(self):
+        cpu = "?"
+        try:
+            with open("/proc/cpuinfo") as f:
+                for line in f:
+                    if line.startswith("model name"):
+                        cpu = line.split(":", 1)[1].strip()
+                        break
+        except OSError:
+            pass
+        mem = "?"
+        try:
+            with open("/proc/meminfo") as f:
+                mem = "%.1f GiB" % (int(f.readline().split()[1]) / MIB)
+        except (OSError, ValueError, IndexError):
+            pass
+        build_type = "?"
+        try:
+            with open(os.path.join(self.root, "build", "native", "CMakeCache.txt")) as f:
+                for line in f:
+                    if line.startswith("CMAKE_BUILD_TYPE:"):
+                        build_type = line.split("=", 1)[1].strip()
+        except OSError:
+            pass
+
+        def version(argv):
+            try:
+                out = subprocess.run(argv, capture_output=True, text=True, check=False).stdout
+                return out.splitlines()[0] if out else "?"
+            except OSError:
+                return "not installed"
+
+        print("machine: %s, %d CPUs, %s memory, Linux %s" % (cpu, os.cpu_count() or 0, mem, platform.release()))
+        print("qd:      %s (%s build)" % (self.rel(self.qd), build_type))
+        print("grep:    %s; cat: %s" % (version(["grep", "--version"]), version(["cat", "--version"])))
+        if not self.args.no_heap:
+            print("heap:    %s; heaptrack %s" % (version(["valgrind", "--version"]),
+                                                version(["heaptrack", "--version"]).split()[-1]))
+        print()
+
+    def speed(self, size):
+        noise, diag, stamp = self.logs(size, quiet=True)
+        print("%s lines in the log without report, %s of them longer than 511 characters, %s empty;"
+              % (thousands(stamp["lines"]), thousands(stamp["long_lines"]), thousands(stamp["empty_lines"])))
+        print("the second log ends with the %d lines of a diagnostics answer (AT&V1 ... OK)." % stamp["answer_lines"])
+        results = {}
+        for label, path, nbytes in (("log without report", noise, stamp["noise_bytes"]),
+                                    ("log with report at its end", diag, stamp["diag_bytes"])):
+            self.check_outputs(label, path)
+            results[label] = self.time_file(label, path, nbytes)
+        return noise, diag, results
+
+    def check_outputs(self, label, path):
+        """What qd and grep say about the log, once, outside the timing."""
+        qd = subprocess.run([self.qd, path], capture_output=True, check=False)
+        lines = qd.stdout.decode("latin-1").splitlines()
+        grep = subprocess.run(["grep", "-c", "-F", MARKER, path], capture_output=True, text=True,
+                              env=dict(os.environ, LC_ALL="C"), check=False)
+        print()
+        print("%s: qd exits %d with %d output lines (3 banner lines, then %s); grep counts %s marker lines"
+              % (label, qd.returncode, len(lines),
+                 "%d report lines" % (len(lines) - 3) if len(lines) > 4 else repr(lines[-1] if lines else ""),
+                 grep.stdout.strip() or "?"))
+
+    def time_file(self, label, path, nbytes):
+        runs = self.args.runs
+        commands = self.commands(path)
+        self.measure(["cat", path])  # warm-up: the page cache holds the log from here on
+        samples = {name: [] for name, _, _, _ in commands}
+        # Round robin, so that a disturbance on the machine spreads over all commands.
+        for _ in range(runs):
+            for name, argv, stdin, env in commands:
+                samples[name].append(self.measure(argv, stdin, env))
+        med = {name: statistics.median(s["wall"] for s in runs_) for name, runs_ in samples.items()}
+        greps = [name for name, _, _, _ in commands if name.startswith("grep")]
+        print("%s: %s, %s bytes, median and best of %d runs, page cache warm"
+              % (label, self.rel(path), thousands(nbytes), runs))
+        head = "%-24s %9s %9s %8s" % ("command", "median s", "best s", "MB/s")
+        for g in greps:
+            head += " %8s" % ("/grep" if g == greps[0] else "/grep C")
+        head += " %7s %10s %8s %8s" % ("/cat", "peak RSS", "user s", "sys s")
+        print(head)
+        print("-" * len(head))
+        for name, _, _, _ in commands:
+            s = samples[name]
+            line = "%-24s %9.3f %9.3f %8.0f" % (name, med[name], min(x["wall"] for x in s), nbytes / med[name] / 1e6)
+            for g in greps:
+                line += " %8.2f" % (med[name] / med[g])
+            line += " %7.2f %7s KiB %8.3f %8.3f" % (
+                med[name] / med["cat FILE"], thousands(max(x["rss"] for x in s)),
+                statistics.median(x["user"] for x in s), statistics.median(x["sys"] for x in s))
+            statuses = sorted({x["status"] for x in s})
+            if statuses != [0] and not (name.startswith("grep") and statuses == [1]):
+                line += "  exit %s" % ",".join(map(str, statuses))
+            print(line)
+        print("MB = 10^6 bytes; ratios are of median wall times (below 1: faster than the other command).")
+        if any(x["status"] == 1 for name in greps for x in samples[name]):
+            print("grep exits 1 here because it finds no line.")
+        return samples
+
+    def memory(self, sizes):
+        """Peak RSS of qd FILE over logs of growing size."""
+        print()
+        print("peak resident memory of `qd FILE >/dev/null` (highest of 3 runs), by log size")
+        print("%-10s %22s %26s" % ("log size", "log without report", "log with report at end"))
+        for size in sizes:
+            noise, diag, _ = self.logs(size, quiet=True)
+            row = []
+            for path in (noise, diag):
+                row.append(max(self.measure([self.qd, path])["rss"] for _ in range(3)))
+            print("%-10s %18s KiB %22s KiB" % (size_label(size), thousands(row[0]), thousands(row[1])))
+
+    def heap(self, sizes):
+        print()
+        print("heap use of qd under valgrind memcheck (--trace-children=no), output on /dev/null,")
+        print("log with report at its end")
+        valgrind = shutil.which("valgrind")
+        if not valgrind:
+            print("  valgrind is not installed: heap count not measured")
+            self.problems.append("valgrind missing")
+            return
+        counts = {}
+        print("%-16s %10s %8s %8s %16s %9s" % ("command", "log size", "allocs", "frees", "bytes allocated", "time s"))
+        for mode, title in ((None, "qd FILE"), ("pipe", "cat FILE | qd")):
+            for size in sizes:
+                _, diag, _ = self.logs(size, quiet=True)
+                log = os.path.join(self.work, "memcheck-%s-%s.txt" % ("pipe" if mode else "file", size_label(size).replace(" ", "")))
+                argv = [valgrind, "--tool=memcheck", "--trace-children=no", "--log-file=" + log, self.qd]
+                started = time.perf_counter()
+                if mode == "pipe":
+                    feeder = subprocess.Popen(["cat", diag], stdout=subprocess.PIPE)
+                    subprocess.run(argv, stdin=feeder.stdout, stdout=subprocess.DEVNULL, check=False)
+                    feeder.stdout.close()
+                    feeder.wait()
+                else:
+                    subprocess.run(argv + [diag], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=False)
+                took = time.perf_counter() - started
+                with open(log, errors="replace") as f:
+                    text = f.read()
+                found = re.search(r"total heap usage: ([\d,]+) allocs, ([\d,]+) frees, ([\d,]+) bytes allocated", text)
+                if not found:
+                    print("%-16s %10s  no heap summary in %s" % (title, size_label(size), self.rel(log)))
+                    self.problems.append("memcheck gave no summary")
+                    continue
+                allocs, frees, nbytes = found.groups()
+                counts.setdefault(title, []).append(allocs)
+                print("%-16s %10s %8s %8s %16s %9.1f" % (title, size_label(size), allocs, frees, nbytes, took))
+        for title, found in counts.items():
+            print("%s: %s" % (title, "the same number of allocations at every size" if len(set(found)) == 1
+                              else "the number of allocations differs between sizes: " + ", ".join(found)))
+
+    def sites(self, size):
+        print()
+        heaptrack = shutil.which("heaptrack")
+        heaptrack_print = shutil.which("heaptrack_print")
+        if not heaptrack or not heaptrack_print:
+            print("heaptrack is not installed: allocation sites not listed")
+            self.problems.append("heaptrack missing")
+            return
+        _, diag, _ = self.logs(size, quiet=True)
+        out = os.path.join(self.work, "heaptrack-qd")
+        for old in os.listdir(self.work):
+            if old.startswith("heaptrack-qd."):
+                os.remove(os.path.join(self.work, old))
+        subprocess.run([heaptrack, "-o", out, self.qd, diag], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        data = [f for f in os.listdir(self.work) if f.startswith("heaptrack-qd.")]
+        if not data:
+            print("heaptrack wrote no data: allocation sites not listed")
+            self.problems.append("heaptrack gave no data")
+            return
+        report = subprocess.run([heaptrack_print, "-f", os.path.join(self.work, data[0]), "-a", "1", "-p", "0",
+                                 "-T", "0", "-l", "0", "-n", "50", "-s", "50"],
+                                capture_output=True, text=True, errors="replace", check=False).stdout
+        print("allocation sites of `qd FILE` (heaptrack, %s log with report; innermost frame first,"
+              " then the calls that led to it)" % size_label(size))
+        sites = parse_heaptrack(report)
+        if not sites:
+            print(report)
+            return
+        qd_name = os.path.basename(self.qd)
+        for calls, peak, frames in sites:
+            func, at, lib = frames[0]
+            ours = next((f for f in frames if os.path.basename(f[2]) == qd_name), None)
+            reached = ("reached from qd in %s (%s)" % (ours[0], self.rel(ours[1]) if ours[1].startswith(self.root) else ours[1])
+                       if ours else "no frame of qd: made while the libraries are loaded, before main")
+            print("  %s call%s, %s: %s in %s; %s"
+                  % (calls, "" if calls == "1" else "s", peak, func, os.path.basename(lib) or "?", reached))
+            for func, at, lib in frames:
+                if at.startswith(self.root + os.sep):
+                    at = self.rel(at)
+                print("      %-34s %-30s %s" % (func, at, os.path.basename(lib)))
+        total = re.search(r"calls to allocation functions: (\d+)", report)
+        if total:
+            print("  calls to allocation functions in all: %s" % total.group(1))
+
+
+def parse_heaptrack(report):
+    """(calls, peak, [(function, place)]) per site from heaptrack_print -a:
+    the allocating frame followed by the backtrace below it."""
+    section = report.split("MOST CALLS TO ALLOCATION FUNCTIONS", 1)
+    if len(section) != 2:
+        return []
+    body = re.split(r"\n(?:total runtime|PEAK MEMORY|MEMORY LEAKS|MOST TEMPORARY)", section[1])[0]
+    sites = []
+    for block in re.split(r"\n\s*\n", body.strip()):
+        lines = block.splitlines()
+        head = re.match(r"(\d+) calls to allocation functions with (\S+) peak consumption from", lines[0] if lines else "")
+        if not head:
+            continue
+        frames = []  # [function, "at" place, "in" object]
+        for line in lines[1:]:
+            text = line.strip()
+            if re.match(r"\d+ calls with", text):
+                continue
+            if text.startswith("at ") and frames:
+                frames[-1][1] = text[3:]
+            elif text.startswith("in ") and frames:
+                frames[-1][2] = text[3:]
+            else:
+                frames.append([text, "", ""])
+        # A frame without "in" was inlined into the object of the frame before it.
+        for before, frame in zip(frames, frames[1:]):
+            frame[2] = frame[2] or before[2]
+        sites.append((head.group(1), head.group(2) + " peak", [tuple(f) for f in frames]))
+    return sites
+
+
+def main():
+    parser = argparse.ArgumentParser(prog="scripts/bench", description=__doc__)
+    parser.add_argument("--root", required=True, help=argparse.SUPPRESS)
+    parser.add_argument("--qd", required=True, help=argparse.SUPPRESS)
+    parser.add_argument("--spawn", required=True, help=argparse.SUPPRESS)
+    # A string default goes through parse_size too, so a bad $QD_BENCH_SIZE is a usage error.
+    parser.add_argument("--size", type=parse_size, default=os.environ.get("QD_BENCH_SIZE", "1G"),
+                        help="size of the two big logs (default 1G, or $QD_BENCH_SIZE)")
+    parser.add_argument("--small", type=parse_size, default=MIB, help="small log for memory and heap (default 1M)")
+    parser.add_argument("--medium", type=parse_size, default=256 * MIB,
+                        help="larger log for the valgrind heap count (default 256M)")
+    parser.add_argument("--runs", type=int, default=5, help="timed runs of each command (default 5)")
+    parser.add_argument("--no-heap", action="store_true", help="skip valgrind and heaptrack")
+    args = parser.parse_args()
+    if args.runs < 1:
+        parser.error("--runs must be at least 1")
+
+    bench = Bench(args)
+    try:
+        bench.header()
+        for size in sorted({args.small, args.medium, args.size}):
+            bench.logs(size)
+        print()
+        bench.speed(args.size)
+        bench.memory(sorted({args.small, args.medium, args.size}))
+        if not args.no_heap:
+            bench.heap([args.small, args.medium])
+            bench.sites(args.small)
+    except (RuntimeError, OSError) as problem:
+        print("\nbenchmark stopped: %s" % problem, file=sys.stderr)
+        return 1
+    if bench.problems:
+        print("\ncould not be measured: %s" % "; ".join(bench.problems), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
