@@ -127,6 +127,9 @@ CHUNK = [
     "TX/RX chars sent               : 9/291",
 ]
 
+CTRL_Z_IN = b"DIAG <2A4D3263 0=10>\n\x1a\nDIAG <2A4D3263 1=0>\nOK\n"
+CTRL_Z = TINY + ["Call Setup Result code         : No previous call"]
+
 # Report lines far longer than 128 characters come out whole.
 _LONG_CM = '"' + " ".join(["C1054513"] * 50) + '"'
 _LONG_MANU = "ABCDEFGH" * 40
@@ -146,9 +149,12 @@ LONG = [
 # only:  None for every platform, "linux" or "windows" for one of them
 # stdout: "pipe", or "full" (/dev/full; then only the status is compared)
 
-def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe"):
+# hold:   (mode, name): another program keeps the file open for "read" or
+#         "write" while qd runs (Windows, where opens have sharing modes)
+
+def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe", hold=None):
     return dict(name=name, args=args, stdin=stdin, expect=expect, status=status,
-                files=files or {}, only=only, stdout=stdout)
+                files=files or {}, only=only, stdout=stdout, hold=hold)
 
 
 HELP_FORMS = ["-h", "-help", "-H", "/?", "/h", "?x", "-home"]
@@ -220,6 +226,20 @@ CASES = [
          report([NO_DATA]) + ["cannot read input: Input/output error"], 1, only="linux"),
     case("output-full", [V34_LOG], ("pipe", b""), None, 1,
          files={V34_LOG: example(V34)}, only="linux", stdout="full"),
+
+    # Ctrl-Z ends text-mode input on Windows; elsewhere it is an ordinary byte.
+    case("ctrl-z-ends-file", ["z.log"], ("pipe", b""), report(TINY), 0,
+         files={"z.log": CTRL_Z_IN}, only="windows"),
+    case("ctrl-z-ends-stdin", [], ("file", CTRL_Z_IN), report(TINY), 0, only="windows"),
+    case("ctrl-z-is-ordinary", ["z.log"], ("pipe", b""), report(CTRL_Z), 0,
+         files={"z.log": CTRL_Z_IN}, only="linux"),
+
+    # Others may read the file while qd does, but not write it.
+    case("file-held-for-writing", ["busy.log"], ("pipe", b""),
+         cannot_open("busy.log", "Permission denied"), 1,
+         files={"busy.log": TINY_IN}, only="windows", hold=("write", "busy.log")),
+    case("file-held-for-reading", ["busy.log"], ("pipe", b""), report(TINY), 0,
+         files={"busy.log": TINY_IN}, only="windows", hold=("read", "busy.log")),
 ]
 
 
@@ -255,8 +275,27 @@ def normalise_banner(got, expect, eol, tag):
     return eol.join(parts)
 
 
-def run_case(c, qd_cmd, tag, eol, check_stderr):
+def start_holder(holder_cmd, mode, path, cwd):
+    """Starts the program that holds path open; returns it once the file is open."""
+    proc = subprocess.Popen(holder_cmd + [mode, path], cwd=cwd, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    line = proc.stdout.readline()   # waits for "ready", or for its exit
+    if line.strip() != b"ready":
+        proc.kill()
+        proc.wait()
+        return None
+    return proc
+
+
+def stop_holder(proc):
+    proc.stdin.close()
+    proc.wait(timeout=HANG_GUARD_SECONDS)
+
+
+def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd):
     """Runs one case; returns a list of failure texts (empty when it passed)."""
+    if c["hold"] and not holder_cmd:
+        return ["this case needs --holder, the program that holds a file open"]
     with tempfile.TemporaryDirectory(prefix="qd-case-") as cwd:
         for name, data in c["files"].items():
             path = os.path.join(cwd, name)
@@ -296,6 +335,11 @@ def run_case(c, qd_cmd, tag, eol, check_stderr):
             to_close.append(popen["stdout"])
 
         args = [tty_path if a is TTY else a for a in c["args"]]
+        holder = None
+        if c["hold"]:
+            holder = start_holder(holder_cmd, c["hold"][0], c["hold"][1], cwd)
+            if not holder:
+                return ["the holder program could not open %s" % c["hold"][1]]
         try:
             proc = subprocess.Popen(qd_cmd + args, **popen)
             try:
@@ -305,6 +349,8 @@ def run_case(c, qd_cmd, tag, eol, check_stderr):
                 proc.communicate()
                 return ["no exit within %d s (waiting for input?)" % HANG_GUARD_SECONDS]
         finally:
+            if holder:
+                stop_holder(holder)
             for x in to_close:
                 if isinstance(x, int):
                     os.close(x)
@@ -356,6 +402,7 @@ def main():
     ap.add_argument("--tag", default="Linux", help="build tag in banner line 1")
     ap.add_argument("--platform", choices=["linux", "windows"],
                     help="which platform-only rows run (default: windows with --emulator)")
+    ap.add_argument("--holder", help="program that holds a file open: HOLDER read|write PATH")
     ap.add_argument("-k", metavar="TEXT", help="run only cases whose name contains TEXT")
     opts = ap.parse_args()
 
@@ -364,6 +411,8 @@ def main():
     qd_cmd = (shlex.split(opts.emulator) if opts.emulator else []) + [os.path.abspath(opts.qd)]
     # An emulator may print its own chatter on standard error.
     check_stderr = not opts.emulator
+    holder_cmd = ((shlex.split(opts.emulator) if opts.emulator else []) + [os.path.abspath(opts.holder)]
+                  if opts.holder else None)
 
     passed = failed = skipped = 0
     for c in CASES:
@@ -372,7 +421,7 @@ def main():
         if c["only"] and c["only"] != platform:
             skipped += 1
             continue
-        failures = run_case(c, qd_cmd, opts.tag, eol, check_stderr)
+        failures = run_case(c, qd_cmd, opts.tag, eol, check_stderr, holder_cmd)
         if failures:
             failed += 1
             shown_args = " ".join(shlex.quote("<tty>" if a is TTY else a) for a in c["args"])
