@@ -1,5 +1,6 @@
 # 32-bit Windows programs built with mingw-w64 on Debian, run under Wine.
 #   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake ...
+# Run ctest inside scripts/wine-rig, which provides the prefix and display.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
@@ -28,3 +29,8 @@ find_program(QD_WINE_EXECUTABLE NAMES wine)
 if(QD_WINE_EXECUTABLE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QD_WINE_EXECUTABLE})
 endif()
+
+# gtest_discover_tests runs the test programs to list their tests.  Do that
+# when ctest runs, inside the Wine rig (prefix and display), not at build
+# time, where Wine would quietly make and use ~/.wine.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
