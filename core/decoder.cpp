@@ -1,131 +1,20 @@
-// The response scanner: lines, time stamps, marker lines, pairs.
+// The decoder's entry point: the input modes around the shared scanner.
 #include "decoder.h"
 
 #include "banner.h"
-#include "char_class.h"
-#include "hex_number.h"
-#include "key_table.h"
 #include "line_output.h"
 #include "report_buffer.h"
 #include "report_rows.h"
+#include "scanner.h"
 #include "stream_chunks.h"
-#include "tokenizer.h"
-#include "value_decoder.h"
+#ifdef QD_CLIPBOARD_INPUT
+#include "clipboard_text.h"
+#endif
 
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view DiagMarker = "DIAG <2A4D3263 ";
-constexpr std::string_view DiagMarkerNoSpace = "DIAG<2A4D3263 ";
-constexpr std::string_view TimestampTemplate = "dd.dd.dddd dd:dd:dd.dd - Recv: ";
-
-struct ScanState {
-    DecodeSlots slots;
-    bool diagSeen = false;
-};
-
-bool matches_timestamp(const char* text)
-{
-    for (char want : TimestampTemplate) {
-        const char c = *text++;
-        const bool ok = want == 'd' ? is_digit(c) : want == '.' ? is_punctuation(c) : c == want;
-        if (!ok)   // also ends at the terminator, which matches nothing
-            return false;
-    }
-    return true;
-}
-
-bool starts_with(const char* text, std::string_view prefix)
-{
-    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
-}
-
-void report_unrecognized_key(std::uint32_t key)
-{
-    char hex[8];
-    const auto end = std::to_chars(hex, hex + sizeof hex, key, 16).ptr;
-    append_line({"unrecognized key ", std::string_view(hex, static_cast<std::size_t>(end - hex)), "!"});
-}
-
-// Takes tokens with scan until one is not empty; nullptr when none is left.
-char* next_nonempty(char* (*scan)(char*&), char*& pos)
-{
-    char* token;
-    do
-        token = scan(pos);
-    while (token && *token == '\0');
-    return token;
-}
-
-// The pairs of one marker line. line starts at the marker; the text printed
-// for a format error runs from there to the first terminator that the token
-// scans wrote, that is to the end of the line's first token.
-void scan_pairs(ScanState& state, char* line, char* pairs)
-{
-    char* pos = pairs;
-    for (char* token = next_pair_token(pos); token; token = next_pair_token(pos)) {
-        const HexNumber key = read_hex_number(token);
-        const auto hit = lookup_key(key.value);
-        if (!hit) {
-            report_unrecognized_key(key.value);
-            continue;
-        }
-        char* remainder = token + key.consumed;
-        if (*remainder == '\0')
-            remainder = next_nonempty(next_word, pos);
-        char* value = remainder && *remainder == '=' ? remainder + 1 : nullptr;
-        if (value && *value == '\0')
-            value = next_nonempty(next_value_token, pos);
-        if (!value) {
-            append_line({"unrecognized format '", line, "'!"});
-            return;
-        }
-        decode_value(state.slots, key.value, hit->row, hit->slot, value);
-    }
-}
-
-// Scans one chunk in place. Returns true when it met the closing "OK" line,
-// which ends the decode.
-bool scan_chunk(ScanState& state, char* chunk)
-{
-    char* p = chunk;
-    while (p) {
-        while (is_white_space(*p))
-            ++p;
-        if (matches_timestamp(p))
-            p += TimestampTemplate.size();
-
-        char* line = p;
-        char* end = std::strpbrk(p, "\r\n>");
-        if (end) {
-            p = end + 1;
-        } else {
-            end = line + std::strlen(line);
-            p = nullptr;
-        }
-        while (end > line && is_white_space(end[-1]))
-            --end;
-        *end = '\0';
-        if (end == line)
-            continue;
-
-        if (state.diagSeen && line[0] == 'O' && line[1] == 'K')
-            return true;
-        char* pairs;
-        if (starts_with(line, DiagMarker))
-            pairs = line + DiagMarker.size();
-        else if (starts_with(line, DiagMarkerNoSpace))
-            pairs = line + DiagMarkerNoSpace.size();
-        else
-            continue;
-        state.diagSeen = true;
-        scan_pairs(state, line, pairs);
-    }
-    return false;
-}
 
 // Until the first marker line, a chunk matters only if a line in it can begin
 // with a marker, and every marker begins with this.
@@ -155,14 +44,12 @@ int decode_text(ScanState& state, char* text)
     if (ReportBuffer* buffer = current_report_buffer())
         clear_report_buffer(*buffer);
     write_banner();
-    char* start = std::strstr(text, DiagMarker.data());
-    if (!start)
-        start = std::strstr(text, DiagMarkerNoSpace.data());
-    if (!start) {
+    const char* marker = find_report_marker(text);
+    if (!marker) {
         append_line({"no statistics data available!"});
         return 1;
     }
-    scan_chunk(state, start);
+    scan_chunk(state, text + (marker - text));
     return 0;
 }
 
@@ -171,6 +58,9 @@ int decode_text(ScanState& state, char* text)
 int decode_diagnostics(InputMode mode, DecodeSource& source)
 {
     ScanState state;
+#ifdef QD_CLIPBOARD_INPUT
+    TextCopy clipboardCopy;   // the slots may point into it until the rows are written
+#endif
     switch (mode) {
     case InputMode::LineStream:
         decode_stream(state, source);
@@ -179,6 +69,14 @@ int decode_diagnostics(InputMode mode, DecodeSource& source)
         if (decode_text(state, source.text) != 0)
             return 1;
         break;
+#ifdef QD_CLIPBOARD_INPUT
+    case InputMode::ClipboardText:
+        clipboardCopy = copy_clipboard_report();
+        if (!clipboardCopy)
+            return 1;
+        scan_chunk(state, clipboardCopy.get());
+        break;
+#endif
     }
     write_report_rows(state.slots, state.diagSeen);
     return 0;

@@ -7,6 +7,9 @@
 enum class InputMode {
     LineStream,   // an open text stream, read line by line
     WholeText,    // one modifiable zero-terminated text, cut in place
+#ifdef QD_CLIPBOARD_INPUT
+    ClipboardText,   // the text on the Windows clipboard (desktop program only)
+#endif
 };
 
 struct DecodeSource {
@@ -17,5 +20,6 @@ struct DecodeSource {
 };
 
 // Returns 0 when the rows were written, 1 when the decode stopped early with
-// a message (WholeText without a report marker).
+// a message (no report marker in a whole text or on the clipboard, no
+// clipboard text).
 int decode_diagnostics(InputMode mode, DecodeSource& source);

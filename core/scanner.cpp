@@ -1,0 +1,121 @@
+// The response scanner: lines, time stamps, marker lines, pairs.
+#include "scanner.h"
+
+#include "char_class.h"
+#include "hex_number.h"
+#include "line_output.h"
+#include "tokenizer.h"
+#include "value_decoder.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view TimestampTemplate = "dd.dd.dddd dd:dd:dd.dd - Recv: ";
+
+bool matches_timestamp(const char* text)
+{
+    for (char want : TimestampTemplate) {
+        const char c = *text++;
+        const bool ok = want == 'd' ? is_digit(c) : want == '.' ? is_punctuation(c) : c == want;
+        if (!ok)   // also ends at the terminator, which matches nothing
+            return false;
+    }
+    return true;
+}
+
+bool starts_with(const char* text, std::string_view prefix)
+{
+    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
+}
+
+void report_unrecognized_key(std::uint32_t key)
+{
+    char hex[8];
+    const auto end = std::to_chars(hex, hex + sizeof hex, key, 16).ptr;
+    append_line({"unrecognized key ", std::string_view(hex, static_cast<std::size_t>(end - hex)), "!"});
+}
+
+// Takes tokens with scan until one is not empty; nullptr when none is left.
+char* next_nonempty(char* (*scan)(char*&), char*& pos)
+{
+    char* token;
+    do
+        token = scan(pos);
+    while (token && *token == '\0');
+    return token;
+}
+
+// The pairs of one marker line. line starts at the marker; the text printed
+// for a format error runs from there to the first terminator that the token
+// scans wrote, that is to the end of the line's first token.
+void scan_pairs(ScanState& state, char* line, char* pairs)
+{
+    char* pos = pairs;
+    for (char* token = next_pair_token(pos); token; token = next_pair_token(pos)) {
+        const HexNumber key = read_hex_number(token);
+        const auto hit = lookup_key(key.value);
+        if (!hit) {
+            report_unrecognized_key(key.value);
+            continue;
+        }
+        char* remainder = token + key.consumed;
+        if (*remainder == '\0')
+            remainder = next_nonempty(next_word, pos);
+        char* value = remainder && *remainder == '=' ? remainder + 1 : nullptr;
+        if (value && *value == '\0')
+            value = next_nonempty(next_value_token, pos);
+        if (!value) {
+            append_line({"unrecognized format '", line, "'!"});
+            return;
+        }
+        decode_value(state.slots, key.value, hit->row, hit->slot, value);
+    }
+}
+
+} // namespace
+
+bool scan_chunk(ScanState& state, char* chunk)
+{
+    char* p = chunk;
+    while (p) {
+        while (is_white_space(*p))
+            ++p;
+        if (matches_timestamp(p))
+            p += TimestampTemplate.size();
+
+        char* line = p;
+        char* end = std::strpbrk(p, "\r\n>");
+        if (end) {
+            p = end + 1;
+        } else {
+            end = line + std::strlen(line);
+            p = nullptr;
+        }
+        while (end > line && is_white_space(end[-1]))
+            --end;
+        *end = '\0';
+        if (end == line)
+            continue;
+
+        if (state.diagSeen && line[0] == 'O' && line[1] == 'K')
+            return true;
+        char* pairs;
+        if (starts_with(line, DiagMarker))
+            pairs = line + DiagMarker.size();
+        else if (starts_with(line, DiagMarkerNoSpace))
+            pairs = line + DiagMarkerNoSpace.size();
+        else
+            continue;
+        state.diagSeen = true;
+        scan_pairs(state, line, pairs);
+    }
+    return false;
+}
+
+const char* find_report_marker(const char* text)
+{
+    const char* start = std::strstr(text, DiagMarker.data());
+    return start ? start : std::strstr(text, DiagMarkerNoSpace.data());
+}
