@@ -1,0 +1,1 @@
+# Tests of the Windows installer (filled in with the installer).
