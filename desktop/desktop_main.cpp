@@ -1,4 +1,102 @@
-// Start-up of the desktop program (the window comes next).
+// Start-up of the desktop program: settings, options, report buffer, the
+// main window and its message loop.
 #include "desktop_main.h"
 
-int desktop_main(HINSTANCE, HINSTANCE, const char*, int) { return 0; }
+#include "desktop_options.h"
+#include "error_boxes.h"
+#include "line_output.h"
+#include "main_window.h"
+#include "message_loop.h"
+#include "report_buffer.h"
+#include "resource_ids.h"
+#include "settings_file.h"
+
+#include <commctrl.h>
+#include <string>
+
+namespace {
+
+// Buffer sizes of the two string settings (the values are one shorter).
+constexpr DWORD PrefixSettingSize = 80;
+constexpr DWORD FileSettingSize = MAX_PATH;
+
+std::string read_setting(const std::string& path, const char* key, DWORD size)
+{
+    if (path.empty())
+        return {};
+    std::string value(size, '\0');
+    const DWORD length = GetPrivateProfileStringA(SettingsSection, key, "", value.data(), size, path.c_str());
+    value.resize(length);
+    return value;
+}
+
+} // namespace
+
+int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int)
+{
+    mainWindow.instance = instance;
+    set_line_prefix({});
+    const std::vector<std::string> arguments = split_command_line(commandLineTail);
+    const std::string settings = settings_file_of(instance);
+
+    bool viewer = !settings.empty() &&
+                  GetPrivateProfileIntA(SettingsSection, "ClipboardViewer", 0, settings.c_str()) != 0;
+    const char* prefixChoice = nullptr;
+    const char* fileName = nullptr;
+    if (!parse_desktop_options(arguments, prefixChoice, fileName, viewer)) {
+        MessageBoxA(nullptr, DesktopUsage, "#qdw", MB_ICONINFORMATION | MB_SETFOREGROUND);
+        return 0;
+    }
+
+    // These strings back LinePrefix and startupFile for the whole run.
+    std::string prefixSetting;
+    if (!prefixChoice) {
+        prefixSetting = read_setting(settings, "Prefix", PrefixSettingSize);
+        if (!prefixSetting.empty())
+            prefixChoice = prefixSetting.c_str();
+    }
+    std::string fileSetting;
+    if (!fileName) {
+        fileSetting = read_setting(settings, "OpenFileName", FileSettingSize);
+        if (!fileSetting.empty())
+            fileName = fileSetting.c_str();
+    }
+    std::string prefix;
+    if (prefixChoice) {
+        prefix = std::string(prefixChoice) + " ";
+        set_line_prefix(prefix);
+    }
+    mainWindow.startupFile = fileName;
+    mainWindow.clipboardViewer = viewer;
+
+    ReportBuffer report(ReportBufferInitialCapacity);
+    if (!report.text) {
+        show_system_error("memory alocation failed");
+        return 1;
+    }
+    set_report_buffer(&report);
+
+    SetLastError(0);
+    const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    if (!InitCommonControlsEx(&controls))
+        show_system_error("cannot init common controls");
+
+    HWND window = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
+    if (!window) {
+        show_system_error("cannot create window");
+        set_report_buffer(nullptr);
+        return 0;
+    }
+    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+
+    MSG message = {};
+    // GetMessage yields -1 on an error, which must end the loop too.
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        dispatch_desktop_message(message, window, accelerators);
+
+    set_report_buffer(nullptr);
+    if (IsWindow(window))
+        DestroyWindow(window);
+    set_line_prefix({});
+    return static_cast<int>(message.wParam);
+}

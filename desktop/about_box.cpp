@@ -1,0 +1,36 @@
+// The About box: product line, copyright and contact.
+#include "about_box.h"
+
+#include "banner.h"
+#include "resource_ids.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* CopyrightLine = "Copyright (c) 2026 Qalimo Diagnostics. All rights reserved.";
+constexpr const char* ContactLine = "Questions and reports: support@qalimo.example";
+
+} // namespace
+
+INT_PTR CALLBACK about_dialog_proc(HWND window, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        const std::string product(banner_lines()[0]);
+        SetDlgItemTextA(window, IDC_ABOUT_PRODUCT, product.c_str());
+        SetDlgItemTextA(window, IDC_ABOUT_COPYRIGHT, CopyrightLine);
+        SetDlgItemTextA(window, IDC_ABOUT_CONTACT, ContactLine);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (wParam != IDOK && wParam != IDCANCEL)
+            return FALSE;
+        [[fallthrough]];
+    case WM_CLOSE:
+        EndDialog(window, 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,6 @@
+// The About box, dialog 103.
+#pragma once
+
+#include <windows.h>
+
+INT_PTR CALLBACK about_dialog_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,9 @@
+// The desktop program's error boxes, owned by the report box (no owner while
+// start-up runs).
+#pragma once
+
+// Caption message, body the system's text for the thread's last error.
+void show_system_error(const char* message);
+
+// Caption message, body the C library's text for errno.
+void show_open_error(const char* message);

@@ -1,0 +1,208 @@
+// The main window's dialog procedure: start-up, layout, commands, drops,
+// colours, menu help and shutdown.
+#include "main_window.h"
+
+#include "about_box.h"
+#include "clipboard_viewer.h"
+#include "report_box.h"
+#include "report_files.h"
+#include "report_buffer.h"
+#include "resource_ids.h"
+
+#include <algorithm>
+#include <commctrl.h>
+#include <shellapi.h>
+
+MainWindowState mainWindow;
+
+namespace {
+
+// Right part of the status bar, and the least the left part keeps.
+constexpr int ViewerPartWidth = 150;
+constexpr int SourcePartMinimum = 50;
+
+void start_up(HWND window)
+{
+    MainWindowState& w = mainWindow;
+    HICON card = LoadIconA(w.instance, MAKEINTRESOURCEA(IDI_CARD));
+    SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(card));
+    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(card));
+
+    w.reportBox = GetDlgItem(window, IDC_REPORT_BOX);
+    w.reportBoxDefaultProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w.reportBox, GWLP_WNDPROC));
+    SetWindowLongPtrA(w.reportBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(report_box_proc));
+
+    w.statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM | SBARS_SIZEGRIP, "", window,
+                                      IDC_STATUS_BAR);
+
+    // Looked up by name so that a system without it still runs, iconless.
+    HMODULE user32 = GetModuleHandleA("USER32.DLL");
+    using LoadImageFunction = HANDLE(WINAPI*)(HINSTANCE, LPCSTR, UINT, int, int, UINT);
+    auto loadImage = user32 ? reinterpret_cast<LoadImageFunction>(
+                                  reinterpret_cast<void (*)()>(GetProcAddress(user32, "LoadImageA")))
+                            : nullptr;
+    if (loadImage) {
+        w.viewerOnIcon = static_cast<HICON>(
+            loadImage(w.instance, MAKEINTRESOURCEA(IDI_VIEWER_ON), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+        w.viewerOffIcon = static_cast<HICON>(
+            loadImage(w.instance, MAKEINTRESOURCEA(IDI_VIEWER_OFF), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+    }
+
+    w.menuBar = GetMenu(window);
+    w.fileMenu = GetSubMenu(w.menuBar, 0);
+    w.windowColor = GetSysColor(COLOR_WINDOW);
+    w.windowBrush = GetSysColorBrush(COLOR_WINDOW);
+
+    if (w.clipboardViewer) {
+        // Joining the chain brings a change notification, which decodes the
+        // clipboard; a start-up file then replaces that report.
+        w.clipboardViewer = false;
+        SendMessageA(window, WM_COMMAND, IDM_CLIPBOARD_VIEWER, 0);
+        if (w.startupFile)
+            load_log_file(w.startupFile);
+    } else if (w.startupFile) {
+        load_log_file(w.startupFile);
+    } else {
+        PostMessageA(window, WM_COMMAND, IDM_PROCESS_CLIPBOARD, 0);
+    }
+    PostMessageA(w.reportBox, EM_SETSEL, 0, 0);
+}
+
+void lay_out(int width, int height)
+{
+    MainWindowState& w = mainWindow;
+    // The first WM_SIZE can come before WM_INITDIALOG has made the children.
+    if (!w.statusBar || !w.reportBox)
+        return;
+    RECT bar;
+    GetWindowRect(w.statusBar, &bar);
+    const int barHeight = bar.bottom - bar.top;
+    MoveWindow(w.statusBar, 0, height - barHeight, width, barHeight, TRUE);
+    MoveWindow(w.reportBox, 0, 0, width, height - barHeight, TRUE);
+    w.statusParts[0] = std::max(width - ViewerPartWidth, SourcePartMinimum);
+    w.statusParts[1] = -1;
+    SendMessageA(w.statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(w.statusParts));
+    show_viewer_state();
+}
+
+void on_drop(HDROP drop)
+{
+    char name[MAX_PATH + 1] = {};
+    if (DragQueryFileA(drop, 0, name, sizeof name) > 0)
+        load_log_file(name);
+    DragFinish(drop);
+}
+
+void shut_down(HWND window)
+{
+    MainWindowState& w = mainWindow;
+    PostQuitMessage(0);
+    if (w.clipboardViewer)
+        leave_clipboard_chain(window);
+    // Detached first, so that the window's own teardown does not destroy the
+    // handle a second time.
+    SetMenu(window, nullptr);
+    DestroyMenu(w.menuBar);
+    w.menuBar = w.fileMenu = nullptr;
+    for (HICON* icon : {&w.viewerOnIcon, &w.viewerOffIcon}) {
+        if (*icon)
+            DestroyIcon(*icon);
+        *icon = nullptr;
+    }
+}
+
+bool run_command(HWND window, WORD command)
+{
+    switch (command) {
+    case IDM_SAVE_REPORT:
+        save_report(window);
+        return true;
+    case IDM_LOAD_LOG_FILE:
+        choose_log_file(window);
+        return true;
+    case IDM_PROCESS_CLIPBOARD:
+        decode_clipboard(window);
+        return true;
+    case IDM_SELECT_ALL:
+        SendMessageA(mainWindow.reportBox, EM_SETSEL, 0, -1);
+        return true;
+    case IDM_ABOUT:
+        DialogBoxParamA(mainWindow.instance, MAKEINTRESOURCEA(IDD_ABOUT), window, about_dialog_proc, 0);
+        return true;
+    case IDM_CLIPBOARD_VIEWER:
+        toggle_clipboard_viewer(window);
+        return true;
+    case IDM_CLOSE:
+        DestroyWindow(window);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_click_on_viewer_part(LPARAM lParam)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->hwndFrom != mainWindow.statusBar || header->code != static_cast<UINT>(NM_CLICK))
+        return false;
+    return reinterpret_cast<const NMMOUSE*>(lParam)->dwItemSpec == 1;
+}
+
+} // namespace
+
+void show_report(const char* source)
+{
+    const ReportBuffer* report = current_report_buffer();
+    SetWindowTextA(mainWindow.reportBox, report && report->text ? report->text : "");
+    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(source));
+}
+
+INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        start_up(window);
+        return TRUE;
+    case WM_SIZE:
+        lay_out(LOWORD(lParam), HIWORD(lParam));
+        return FALSE;
+    case WM_COMMAND:
+        return run_command(window, LOWORD(wParam));
+    case WM_NOTIFY:
+        if (!is_click_on_viewer_part(lParam))
+            return FALSE;
+        SendMessageA(window, WM_COMMAND, IDM_CLIPBOARD_VIEWER, 0);
+        return TRUE;
+    case WM_MENUSELECT:
+        MenuHelp(WM_MENUSELECT, wParam, lParam, mainWindow.menuBar, mainWindow.instance, mainWindow.statusBar,
+                 mainWindow.menuHelpIds);
+        return FALSE;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) != mainWindow.reportBox)
+            return FALSE;
+        SetBkColor(reinterpret_cast<HDC>(wParam), mainWindow.windowColor);
+        return reinterpret_cast<INT_PTR>(mainWindow.windowBrush);
+    case WM_SYSCOLORCHANGE:
+        mainWindow.windowColor = GetSysColor(COLOR_WINDOW);
+        mainWindow.windowBrush = GetSysColorBrush(COLOR_WINDOW);
+        return FALSE;
+    case WM_DROPFILES:
+        on_drop(reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case WM_DRAWCLIPBOARD:
+        on_clipboard_change(window, wParam, lParam);
+        return FALSE;
+    case WM_CHANGECBCHAIN:
+        on_clipboard_chain_change(wParam, lParam);
+        return FALSE;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return TRUE;
+    case WM_DESTROY:
+        shut_down(window);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}

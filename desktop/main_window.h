@@ -1,0 +1,44 @@
+// The main window: a modeless dialog holding the report box and the status
+// bar, and the one record of its state.
+#pragma once
+
+#include <windows.h>
+
+struct MainWindowState {
+    HINSTANCE instance = nullptr;          // every resource lookup
+    const char* startupFile = nullptr;     // decoded at start-up; nullptr for none
+    bool clipboardViewer = false;
+    HWND reportBox = nullptr;
+    WNDPROC reportBoxDefaultProc = nullptr;
+    HWND statusBar = nullptr;
+    HMENU menuBar = nullptr;
+    HMENU fileMenu = nullptr;
+    COLORREF windowColor = 0;
+    HBRUSH windowBrush = nullptr;          // the system's, never released
+    HICON viewerOnIcon = nullptr;
+    HICON viewerOffIcon = nullptr;
+    HWND nextViewer = nullptr;
+    bool skipNextChange = false;           // the next clipboard change is the program's own copy
+    int statusParts[2] = {0, -1};
+    UINT menuHelpIds[2] = {0, 0};
+    char openDialogFile[MAX_PATH] = {};
+    char saveDialogFile[MAX_PATH] = {};
+    // A clipboard decode in progress, and a change that arrived during it.
+    bool decodingClipboard = false;
+    bool clipboardChangedMeanwhile = false;
+};
+
+extern MainWindowState mainWindow;
+
+// The procedure of dialog 102.
+INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Opens the file and decodes it into the report box; a file that cannot be
+// opened gives the "Cannot open file" box and changes nothing.
+void load_log_file(const char* name);
+
+// Decodes the clipboard into the report box (command 40003).
+void decode_clipboard(HWND window);
+
+// The report buffer's text into the report box, the source into status part 0.
+void show_report(const char* source);

@@ -1,0 +1,7 @@
+// The desktop program's message handling, shared by desktop_main and tests.
+#pragma once
+
+#include <windows.h>
+
+// Accelerator first, then dialog keys, else the ordinary dispatch.
+void dispatch_desktop_message(MSG& message, HWND mainWindow, HACCEL accelerators);

@@ -1,0 +1,81 @@
+// The open and save dialogs and the saved report file.
+#include "report_files.h"
+
+#include "banner.h"
+#include "error_boxes.h"
+#include "line_output.h"
+#include "main_window.h"
+
+#include <commdlg.h>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr char Filter[] = "Log Files (*.log)\0*.log\0All Files (*.*)\0*.*\0";
+
+OPENFILENAMEA file_dialog(HWND owner, char* fileName, DWORD flags)
+{
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;   // the 76-byte form every system knows
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = Filter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = fileName;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrDefExt = "log";
+    dialog.Flags = flags;
+    return dialog;
+}
+
+bool write_piece(HANDLE file, std::string_view piece)
+{
+    DWORD written = 0;
+    return WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr) &&
+           written == piece.size();
+}
+
+} // namespace
+
+void choose_log_file(HWND owner)
+{
+    OPENFILENAMEA dialog =
+        file_dialog(owner, mainWindow.openDialogFile, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY);
+    if (GetOpenFileNameA(&dialog))
+        load_log_file(mainWindow.openDialogFile);
+}
+
+bool write_report_file(HANDLE file, const char* reportText, DWORD reportLength)
+{
+    bool ok = true;
+    for (std::string_view line : banner_lines()) {
+        // Non-short-circuit: every write is attempted.
+        ok &= write_piece(file, line_prefix());
+        ok &= write_piece(file, line);
+        ok &= write_piece(file, "\r\n");
+    }
+    if (reportLength > 0)
+        ok &= write_piece(file, std::string_view(reportText, reportLength));
+    return ok;
+}
+
+void save_report(HWND owner)
+{
+    OPENFILENAMEA dialog = file_dialog(owner, mainWindow.saveDialogFile,
+                                       OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN);
+    if (!GetSaveFileNameA(&dialog))
+        return;
+
+    std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(mainWindow.reportBox)) + 1);
+    const int length = GetWindowTextA(mainWindow.reportBox, text.data(), static_cast<int>(text.size()));
+
+    HANDLE file = CreateFileA(mainWindow.saveDialogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        show_system_error("Cannot create file");
+        return;
+    }
+    if (!write_report_file(file, text.data(), static_cast<DWORD>(length > 0 ? length : 0)))
+        show_system_error("cannot save file");
+    CloseHandle(file);
+}

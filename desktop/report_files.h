@@ -1,0 +1,14 @@
+// The file commands: choosing a log file to decode and saving the report.
+#pragma once
+
+#include <windows.h>
+
+// The open dialog; a chosen file is decoded by load_log_file.
+void choose_log_file(HWND owner);
+
+// The save dialog, then a text file holding the banner and the report.
+void save_report(HWND owner);
+
+// Writes banner and report text to an open file; false when any write
+// failed (every write is still attempted).
+bool write_report_file(HANDLE file, const char* reportText, DWORD reportLength);

@@ -1,0 +1,31 @@
+// Numbers of the desktop program's resources, controls and commands, shared
+// by the resource script and the code.
+#pragma once
+
+// Resources.
+#define IDR_MAIN_MENU 101
+#define IDD_MAIN 102
+#define IDD_ABOUT 103
+#define IDR_ACCELERATORS 102
+#define IDI_CARD 102
+#define IDI_VIEWER_ON 104
+#define IDI_VIEWER_OFF 105
+
+// Strings (the menu help texts carry the numbers of their commands).
+#define IDS_PROGRAM_NAME 100
+
+// Controls.
+#define IDC_REPORT_BOX 1000
+#define IDC_STATUS_BAR 1001
+#define IDC_ABOUT_PRODUCT 1002
+#define IDC_ABOUT_COPYRIGHT 1003
+#define IDC_ABOUT_CONTACT 1004
+
+// Commands.
+#define IDM_CLOSE 8
+#define IDM_SAVE_REPORT 40001
+#define IDM_LOAD_LOG_FILE 40002
+#define IDM_PROCESS_CLIPBOARD 40003
+#define IDM_SELECT_ALL 40004
+#define IDM_ABOUT 40005
+#define IDM_CLIPBOARD_VIEWER 40006
