@@ -192,16 +192,13 @@ def check_deb(opts):
     check(len(description) > 1 and description[0] and all(line.startswith(" ") for line in description[1:]),
           "control field Description has a summary and an indented long text", None, description)
 
-    # Every library the program needs must be in Depends, under the package
-    # that owns it, with the lower version bound that dpkg-shlibdeps derives.
-    depends = {d.split()[0]: d for d in (x.strip() for x in deb_field(deb, "Depends").split(","))}
+    # Depends must name exactly the packages that own the libraries the
+    # program needs: what dpkg-shlibdeps finds, nothing guessed on top.
+    depends = {d.split()[0] for d in (x.strip() for x in deb_field(deb, "Depends").split(",")) if d}
     needed = re.findall(r"\(NEEDED\).*\[(.+)\]", run(["readelf", "-d", opts.qd]).stdout.decode())
-    check(needed, "the program needs shared libraries", "some", needed)
-    for soname in needed:
-        owner = package_of_library(soname, arch)
-        check(owner in depends and "(>= " in depends[owner],
-              f"Depends names {owner} (owner of {soname}) with a version bound",
-              f"{owner} (>= ...)", depends)
+    owners = {package_of_library(soname, arch) for soname in needed}
+    check(needed and None not in owners, "every needed library has an owning package", needed, owners)
+    check(depends == owners, "Depends are the owners of the needed libraries", sorted(owners), sorted(depends))
 
     listing = run(["dpkg-deb", "-c", str(deb)]).stdout.decode().splitlines()
     files = sorted(line.split()[-1].removeprefix("./") for line in listing if not line.startswith("d"))
@@ -209,8 +206,8 @@ def check_deb(opts):
         ["usr/bin/qd", "usr/share/man/man1/qd.1.gz", f"usr/{DOC_DIR}/copyright"]
         + [f"usr/{DOC_DIR}/examples/{log.name}" for log in EXAMPLES])
     check(files == expected_files, "the package holds exactly its files", expected_files, files)
-    owners = {tuple(line.split()[1].split("/")) for line in listing}
-    check(owners == {("root", "root")}, "every file belongs to root", {("root", "root")}, owners)
+    users = {tuple(line.split()[1].split("/")) for line in listing}
+    check(users == {("root", "root")}, "every file belongs to root", {("root", "root")}, users)
 
     root = work / "root"
     res = run(["dpkg", "-x", str(deb), str(root)])
