@@ -1,0 +1,34 @@
+// The report of one automation call, built in a buffer made for that call.
+#include "diag_report.h"
+
+#include "decoder.h"
+#include "report_buffer.h"
+#include "text_conversion.h"
+
+HRESULT decode_response(BSTR response, BSTR* report)
+{
+    *report = nullptr;
+    NarrowText narrow;
+    const HRESULT converted = to_narrow(response, SysStringLen(response), CP_ACP, narrow);
+    if (FAILED(converted))
+        return converted;
+
+    ReportBuffer buffer;
+    if (!buffer.text)
+        return E_OUTOFMEMORY;
+    ReportBuffer* previous = current_report_buffer();
+    set_report_buffer(&buffer);
+    DecodeSource source;
+    source.text = narrow.text();
+    const int result = decode_diagnostics(InputMode::WholeText, source);
+    set_report_buffer(previous);
+
+    // A report with lines missing is no report.
+    if (buffer.linesLost)
+        return E_OUTOFMEMORY;
+    BSTR text = to_bstr(buffer.text, buffer.length, CP_ACP);
+    if (!text)
+        return E_OUTOFMEMORY;
+    *report = text;
+    return result == 1 ? S_FALSE : S_OK;
+}

@@ -1,0 +1,50 @@
+// Prefix storage shared by all QDDiag instances of the process.
+#include "prefix_store.h"
+
+#include "line_output.h"
+#include "text_conversion.h"
+
+namespace {
+
+// All on the server's one apartment thread: no locks.
+char* storage = nullptr;   // nullptr: the prefix is the static empty text
+long liveInstances = 0;
+
+void adopt(char* block, std::size_t length)
+{
+    char* old = storage;
+    storage = block;
+    set_line_prefix(block ? std::string_view(block, length) : std::string_view());
+    free_narrow_block(old);   // only after nothing points into it any more
+}
+
+} // namespace
+
+void prefix_instance_created()
+{
+    ++liveInstances;
+    adopt(nullptr, 0);
+}
+
+void prefix_instance_ended()
+{
+    if (liveInstances > 0 && --liveInstances == 0)
+        adopt(nullptr, 0);
+}
+
+BSTR prefix_as_bstr()
+{
+    const std::string_view prefix = line_prefix();
+    return to_bstr(prefix.data(), prefix.size(), CP_ACP);
+}
+
+HRESULT replace_prefix(BSTR value)
+{
+    NarrowText converted;
+    const HRESULT hr = to_narrow(value, SysStringLen(value), CP_ACP, converted);
+    if (FAILED(hr))
+        return hr;
+    const std::size_t length = converted.length();
+    adopt(converted.release(), length);
+    return S_OK;
+}

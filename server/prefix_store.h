@@ -1,0 +1,18 @@
+// The storage behind the decoder's process-wide line prefix while QDDiag
+// instances live. Every instance sees the one prefix; it stays valid until
+// the last instance ends, and a failed replacement leaves the old one.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+// A new instance: the prefix becomes the empty text for every instance.
+void prefix_instance_created();
+// An instance ended; the storage goes with the last one.
+void prefix_instance_ended();
+
+// The prefix as a new BSTR (the caller's); nullptr when memory runs out.
+BSTR prefix_as_bstr();
+// Replaces the prefix by the value (a null BSTR is the empty text).
+// S_OK, or E_OUTOFMEMORY with the prefix unchanged.
+HRESULT replace_prefix(BSTR value);
