@@ -6,7 +6,7 @@ set(QD_PACKAGE_MAINTAINER "Qalimo Diagnostics <packages@qalimo.example>"
     CACHE STRING "Maintainer field of the Debian package")
 
 if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/packaging-windows.cmake)
+  include(${PROJECT_SOURCE_DIR}/packaging/windows-installer.cmake)
   return()
 endif()
 

@@ -1,1 +1,20 @@
-# Tests of the Windows installer (filled in with the installer).
+# Tests of the Windows installer and its helper, run under the Wine rig.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+add_executable(box_program WIN32 box_program.c)
+set_target_properties(box_program PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+
+add_test(NAME run_switch_cases
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/run_switch_cases.py
+                 --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 --run-switch $<TARGET_FILE:run_switch> --box-program $<TARGET_FILE:box_program>)
+
+# Its own Wine prefix (made on the first run, then reused): installing
+# changes Program Files and HKEY_CLASSES_ROOT, which the server's tests use
+# at the same time in the rig's prefix.
+add_test(NAME installer_cases
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installer_cases.sh
+                 ${PROJECT_SOURCE_DIR} $<TARGET_PROPERTY:installer,QD_INSTALLER_FILE>
+                 $<TARGET_PROPERTY:installer,QD_STAGE_DIR>
+                 ${CMAKE_CURRENT_BINARY_DIR}/installer-rig ${PROJECT_VERSION})
+set_tests_properties(installer_cases PROPERTIES TIMEOUT 600)
