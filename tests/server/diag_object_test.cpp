@@ -1,0 +1,253 @@
+// The class object and QDDiag instances, driven in-process through their
+// vtables.
+#include "class_factory.h"
+#include "expected_report.h"
+#include "qdw_server.h"
+#include "server_module.h"
+
+#include <gtest/gtest.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Bstr {
+    BSTR text = nullptr;
+    Bstr() = default;
+    explicit Bstr(std::string_view value) : Bstr(widen(value)) {}
+    explicit Bstr(const std::wstring& wide) : text(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()))) {}
+    ~Bstr() { SysFreeString(text); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    std::string str() const { return narrow(text, SysStringLen(text)); }
+};
+
+IQDDiag* new_instance()
+{
+    IQDDiag* diag = nullptr;
+    EXPECT_EQ(diag_class_factory()->CreateInstance(nullptr, IID_IQDDiag, reinterpret_cast<void**>(&diag)), S_OK);
+    return diag;
+}
+
+struct DecodeResult {
+    HRESULT hr;
+    std::string report;
+};
+
+DecodeResult decode(IQDDiag* diag, BSTR response)
+{
+    Bstr report;
+    const HRESULT hr = diag->get_QDDiag(response, &report.text);
+    return {hr, report.str()};
+}
+
+TEST(DiagObject, ReportsWithAndWithoutMarker)
+{
+    IQDDiag* diag = new_instance();
+    ASSERT_NE(diag, nullptr);
+    struct Case {
+        std::string_view response;
+        HRESULT hr;
+        ReportRows rows;
+    };
+    const Case cases[] = {
+        {CompleteResponse, S_OK, CompleteRows},
+        {StampedResponse, S_OK, CompleteRows},
+        {"", S_FALSE, NoMarkerRows},
+        {"NO CARRIER\r\nOK\r\n", S_FALSE, NoMarkerRows},
+        {"DIAG <2A4D3263 7=1>", S_OK, {"unrecognized key 7!"}},
+    };
+    for (const Case& c : cases) {
+        Bstr response(c.response);
+        const DecodeResult result = decode(diag, response.text);
+        EXPECT_EQ(result.hr, c.hr) << c.response;
+        EXPECT_EQ(result.report, expected_report("", c.rows)) << c.response;
+    }
+    EXPECT_EQ(decode(diag, nullptr).report, expected_report("", NoMarkerRows));
+    EXPECT_EQ(decode(diag, nullptr).hr, S_FALSE);
+    EXPECT_EQ(diag->Release(), 0u);
+}
+
+TEST(DiagObject, PrefixIsUsedExactlyAndSharedByAllInstances)
+{
+    IQDDiag* first = new_instance();
+    Bstr prefix("> ");
+    ASSERT_EQ(first->put_Prefix(prefix.text), S_OK);
+    Bstr read;
+    ASSERT_EQ(first->get_Prefix(&read.text), S_OK);
+    EXPECT_EQ(read.str(), "> ");
+    Bstr response(CompleteResponse);
+    EXPECT_EQ(decode(first, response.text).report, expected_report("> ", CompleteRows));
+
+    // A new instance resets the prefix for every instance alive.
+    IQDDiag* second = new_instance();
+    Bstr afterCreate;
+    ASSERT_EQ(first->get_Prefix(&afterCreate.text), S_OK);
+    EXPECT_EQ(afterCreate.str(), "");
+
+    // Set through one, seen by the other; still valid after the setter ends.
+    Bstr shared("x ");
+    ASSERT_EQ(first->put_Prefix(shared.text), S_OK);
+    EXPECT_EQ(first->Release(), 0u);
+    Bstr seen;
+    ASSERT_EQ(second->get_Prefix(&seen.text), S_OK);
+    EXPECT_EQ(seen.str(), "x ");
+    EXPECT_EQ(decode(second, response.text).report, expected_report("x ", CompleteRows));
+
+    ASSERT_EQ(second->put_Prefix(nullptr), S_OK);
+    Bstr cleared;
+    ASSERT_EQ(second->get_Prefix(&cleared.text), S_OK);
+    EXPECT_EQ(SysStringLen(cleared.text), 0u);
+    EXPECT_EQ(second->Release(), 0u);
+}
+
+TEST(DiagObject, AwkwardInput)
+{
+    IQDDiag* diag = new_instance();
+    // Embedded zeros: the decoder sees the text up to the first one.
+    Bstr withZero(std::wstring(L"DIAG <2A4D3263 0=10>\0DIAG <2A4D3263 1=0>", 40));
+    EXPECT_EQ(decode(diag, withZero.text).report, expected_report("", {"Diag Command Specification rev.: 1.0"}));
+    Bstr markerAfterZero(std::wstring(L"x\0DIAG <2A4D3263 0=10>", 22));
+    EXPECT_EQ(decode(diag, markerAfterZero.text).hr, S_FALSE);
+    // Lone surrogates are ordinary characters of no class.
+    Bstr surrogates(std::wstring{wchar_t(0xD800), L'D', L'I', L'A', L'G', wchar_t(0xDFFF)});
+    EXPECT_EQ(decode(diag, surrogates.text).report, expected_report("", NoMarkerRows));
+    // A prefix of 10 000 characters on every line.
+    const std::string longPrefix(10000, 'p');
+    Bstr prefix(longPrefix);
+    ASSERT_EQ(diag->put_Prefix(prefix.text), S_OK);
+    Bstr response(CompleteResponse);
+    const DecodeResult result = decode(diag, response.text);
+    EXPECT_EQ(result.hr, S_OK);
+    EXPECT_EQ(result.report, expected_report(longPrefix, CompleteRows));
+    EXPECT_EQ(diag->get_QDDiag(response.text, nullptr), E_POINTER);
+    EXPECT_EQ(diag->Release(), 0u);
+}
+
+TEST(DiagObject, InterfacesAndIdentity)
+{
+    IQDDiag* diag = new_instance();
+    IUnknown* unknown = nullptr;
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(diag->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    ASSERT_EQ(diag->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
+    EXPECT_EQ(static_cast<void*>(unknown), static_cast<void*>(diag));
+    EXPECT_EQ(static_cast<void*>(dispatch), static_cast<void*>(diag));
+    void* none = reinterpret_cast<void*>(1);
+    EXPECT_EQ(diag->QueryInterface(IID_ISupportErrorInfo, &none), E_NOINTERFACE);
+    EXPECT_EQ(none, nullptr);
+    UINT count = 0;
+    EXPECT_EQ(diag->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(diag->GetTypeInfo(0, 0, nullptr), E_POINTER);
+    unknown->Release();
+    dispatch->Release();
+    EXPECT_EQ(diag->Release(), 0u);
+}
+
+// An outer object that counts what the inner one hands to it.
+struct Outer final : IUnknown {
+    IUnknown* inner = nullptr;
+    ULONG references = 1;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown)) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        return inner->QueryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+};
+
+TEST(ClassObject, CreateInstanceRules)
+{
+    IClassFactory* factory = diag_class_factory();
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IQDDiag, nullptr), E_POINTER);
+    Outer outer;
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->CreateInstance(&outer, IID_IQDDiag, &out), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(out, nullptr);
+    out = reinterpret_cast<void*>(1);
+    const long before = server_module().lockCount;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(server_module().lockCount, before);   // the failed instance was destroyed again
+}
+
+TEST(ClassObject, AggregatedInstanceDelegatesToItsOuterObject)
+{
+    Outer outer;
+    ASSERT_EQ(diag_class_factory()->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)),
+              S_OK);
+    IQDDiag* diag = nullptr;
+    ASSERT_EQ(outer.inner->QueryInterface(IID_IQDDiag, reinterpret_cast<void**>(&diag)), S_OK);
+    EXPECT_EQ(outer.references, 2u);   // the interface's AddRef went to the outer object
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(diag->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
+    identity->Release();
+    Bstr response(CompleteResponse);
+    EXPECT_EQ(decode(diag, response.text).hr, S_OK);
+    diag->Release();
+    EXPECT_EQ(outer.references, 1u);
+    const long before = server_module().lockCount;
+    EXPECT_EQ(outer.inner->Release(), 0u);
+    EXPECT_EQ(server_module().lockCount, before - 1);
+}
+
+TEST(ClassObject, LockCountFollowsInstancesAndLocks)
+{
+    const long start = server_module().lockCount;
+    IQDDiag* first = new_instance();
+    EXPECT_EQ(server_module().lockCount, start + 1);
+    IQDDiag* second = new_instance();
+    EXPECT_EQ(server_module().lockCount, start + 2);
+    EXPECT_EQ(diag_class_factory()->LockServer(TRUE), S_OK);
+    EXPECT_EQ(server_module().lockCount, start + 3);
+    first->Release();
+    second->Release();
+    EXPECT_EQ(server_module().lockCount, start + 1);
+    EXPECT_EQ(diag_class_factory()->LockServer(FALSE), S_OK);
+    EXPECT_EQ(server_module().lockCount, start);
+}
+}
+
+namespace {
+
+SIZE_T own_private_bytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+// The object's own part of a create/call/release cycle leaves nothing behind.
+TEST(DiagObject, CyclesLeaveNoMemoryBehind)
+{
+    Bstr response(CompleteResponse);
+    Bstr prefix("> ");
+    auto cycles = [&](int count) {
+        for (int cycle = 0; cycle < count; ++cycle) {
+            IQDDiag* diag = new_instance();
+            diag->put_Prefix(prefix.text);
+            Bstr report;
+            diag->get_QDDiag(response.text, &report.text);
+            diag->Release();
+        }
+    };
+    cycles(200);
+    const SIZE_T before = own_private_bytes();
+    cycles(5000);
+    const SIZE_T after = own_private_bytes();
+    std::printf("private bytes %lu before, %lu after 5000 cycles\n", static_cast<unsigned long>(before),
+                static_cast<unsigned long>(after));
+    EXPECT_LT(after, before + 64 * 1024);
+}
+}
