@@ -13,6 +13,8 @@
  *   tobox MSG WPARAM LPARAM        send to the report box, answer its result
  *   drop PATH<TAB>PATH...          drop files on the main window
  *   dialog MS<TAB>NAME             fill a file dialog's name and press OK
+ *   find MS ID                     wait for a dialog holding control ID
+ *   rect                           screen rectangle of the last dialog found: ok L T R B
  *   exit MS                        wait for the program's end: ok CODE
  *   kill                           end the program
  */
@@ -24,7 +26,7 @@
 #include <shlobj.h>
 
 static PROCESS_INFORMATION program;
-static HWND mainWindow, reportBox, statusBar, lastBox;
+static HWND mainWindow, reportBox, statusBar, lastBox, lastFound;
 
 static void put_escaped(const char *text)
 {
@@ -64,6 +66,7 @@ static char *window_text(HWND window)
 struct Search {
     int wantBox;
     HWND found;
+    int control;   /* when not 0: the dialog must hold this control */
 };
 
 static BOOL CALLBACK find_top(HWND window, LPARAM data)
@@ -75,18 +78,19 @@ static BOOL CALLBACK find_top(HWND window, LPARAM data)
     GetClassNameA(window, cls, sizeof cls);
     if (pid != program.dwProcessId || strcmp(cls, "#32770") != 0 || !IsWindowVisible(window))
         return TRUE;
-    if (search->wantBox ? GetDlgItem(window, 0xFFFF) != NULL : GetDlgItem(window, 1000) != NULL) {
+    int control = search->control ? search->control : search->wantBox ? 0xFFFF : 1000;
+    if (GetDlgItem(window, control) != NULL) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-static HWND wait_top(int wantBox, int ms)
+static HWND wait_top(int wantBox, int ms, int control)
 {
     DWORD deadline = GetTickCount() + (DWORD)ms;
     for (;;) {
-        struct Search search = {wantBox, NULL};
+        struct Search search = {wantBox, NULL, control};
         EnumWindows(find_top, (LPARAM)&search);
         if (search.found)
             return search.found;
@@ -200,12 +204,12 @@ int main(void)
         if (strcmp(line, "start") == 0) {
             start(arguments);
         } else if (strcmp(line, "main") == 0) {
-            mainWindow = wait_top(0, atoi(arguments));
+            mainWindow = lastFound = wait_top(0, atoi(arguments), 0);
             reportBox = mainWindow ? GetDlgItem(mainWindow, 1000) : NULL;
             statusBar = mainWindow ? GetDlgItem(mainWindow, 1001) : NULL;
             answer(mainWindow ? "ok" : "timeout");
         } else if (strcmp(line, "box") == 0) {
-            lastBox = wait_top(1, atoi(arguments));
+            lastBox = wait_top(1, atoi(arguments), 0);
             if (!lastBox) {
                 answer("timeout");
                 continue;
@@ -259,6 +263,20 @@ int main(void)
             char *caption = window_text(search.found);
             answer_text("ok ", caption);
             free(caption);
+        } else if (strcmp(line, "find") == 0) {
+            int ms = 0, control = 0;
+            sscanf(arguments, "%d %d", &ms, &control);
+            lastFound = wait_top(0, ms, control);
+            answer(lastFound ? "ok" : "timeout");
+        } else if (strcmp(line, "rect") == 0) {
+            RECT r;
+            char text[64];
+            if (!lastFound || !GetWindowRect(lastFound, &r)) {
+                answer("error no window");
+                continue;
+            }
+            sprintf(text, "ok %ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
+            answer(text);
         } else if (strcmp(line, "exit") == 0) {
             DWORD code = 0;
             if (WaitForSingleObject(program.hProcess, (DWORD)atoi(arguments)) != WAIT_OBJECT_0) {
