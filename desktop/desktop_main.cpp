@@ -85,6 +85,8 @@ int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int
     if (!window) {
         show_system_error("cannot create window");
         set_report_buffer(nullptr);
+        set_line_prefix({});
+        mainWindow.startupFile = nullptr;
         return 0;
     }
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
@@ -97,6 +99,8 @@ int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int
     set_report_buffer(nullptr);
     if (IsWindow(window))
         DestroyWindow(window);
+    // Their texts end with this function.
     set_line_prefix({});
+    mainWindow.startupFile = nullptr;
     return static_cast<int>(message.wParam);
 }

@@ -1,0 +1,96 @@
+// desktop_main in-process: the usage box, a window that cannot be made, and
+// a whole run from start-up to the end of the message loop.
+#include "desktop_main.h"
+#include "desktop_options.h"
+#include "window_harness.h"
+
+#include "line_output.h"
+#include "resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <commctrl.h>
+
+namespace {
+
+const std::string DiagText = "DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C 20=C 21=4 40=1 44=1 60=3E 99=1>\r\nOK\r\n";
+
+TEST(DesktopMain, UsageErrorsShowTheUsageBoxAndReturnZero)
+{
+    for (const char* tail : {"-help", "+a +b", "a b", "-prefix"}) {
+        ModalAnswerer box(IDOK, {}, {}, {true, nullptr});
+        EXPECT_EQ(desktop_main(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOW), 0) << tail;
+        ASSERT_TRUE(box.wait()) << tail;
+        EXPECT_EQ(box.seen().caption, "#qdw") << tail;
+        EXPECT_EQ(box.seen().text, DesktopUsage) << tail;
+        EXPECT_EQ(box.seen().owner, nullptr) << tail;
+    }
+}
+
+TEST(DesktopMain, WindowThatCannotBeMadeGivesTheSystemsTextAndZero)
+{
+    // A module without the dialog template.
+    ModalAnswerer box(IDOK, {}, {}, {true, nullptr});
+    EXPECT_EQ(desktop_main(GetModuleHandleA("kernel32.dll"), nullptr, "-noclipview", SW_SHOW), 0);
+    ASSERT_TRUE(box.wait());
+    EXPECT_EQ(box.seen().caption, "cannot create window");
+    EXPECT_FALSE(box.seen().text.empty());
+    EXPECT_EQ(box.seen().owner, nullptr);
+}
+
+struct Seen {
+    std::string report;
+    std::string source;
+};
+
+BOOL CALLBACK find_main(HWND window, LPARAM data)
+{
+    if (!GetDlgItem(window, IDC_REPORT_BOX) || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(data) = window;
+    return FALSE;
+}
+
+TEST(DesktopMain, RunsFromStartUpFileToCloseAndReturnsTheQuitCode)
+{
+    ScratchFile log("main run.log", DiagText);
+    const std::string tail = "+DIAG -noclipview \"" + log.path() + "\"";
+    const DWORD thread = GetCurrentThreadId();
+    Seen seen;
+    // Reads the window once the file's report is in it, then closes it.
+    std::thread closer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            HWND window = nullptr;
+            EnumThreadWindows(thread, find_main, reinterpret_cast<LPARAM>(&window));
+            if (window) {
+                char text[4096] = {};
+                GetWindowTextA(GetDlgItem(window, IDC_REPORT_BOX), text, sizeof text);
+                if (text[0]) {
+                    seen.report = text;
+                    char source[MAX_PATH] = {};
+                    SendMessageA(GetDlgItem(window, IDC_STATUS_BAR), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(source));
+                    seen.source = source;
+                    PostMessageA(window, WM_CLOSE, 0, 0);
+                    return;
+                }
+            }
+            Sleep(10);
+        }
+    });
+    const int code = desktop_main(GetModuleHandleA(nullptr), nullptr, tail.c_str(), SW_SHOW);
+    closer.join();
+    EXPECT_EQ(code, 0);
+    std::string expected;
+    for (std::size_t start = 0, end; (end = whole_text_report_body(DiagText).find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+        expected += "DIAG " + whole_text_report_body(DiagText).substr(start, end + 2 - start);
+    EXPECT_EQ(seen.report, expected);
+    EXPECT_EQ(seen.source, log.path());   // as given, without the quotes
+    EXPECT_EQ(mainWindow.startupFile, nullptr);   // its text lived only as long as desktop_main
+    EXPECT_EQ(current_report_buffer(), nullptr);   // released with the loop's end
+    EXPECT_EQ(line_prefix(), "");
+}
+
+} // namespace
