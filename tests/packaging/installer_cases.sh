@@ -11,6 +11,8 @@
 # a snapshot of the registry and of drive C taken before the first install:
 # after each uninstall, nothing may be left that was not there before.
 set -uo pipefail
+# One collation for sort, comm and the file list.
+export LC_ALL=C
 
 if (($# != 5)); then
   echo "usage: $0 SOURCE_DIR INSTALLER STAGE_DIR RIG_DIR VERSION" >&2
@@ -51,7 +53,7 @@ if [[ -d "$prefix/drive_c/Program Files/$product" ]] ||
 fi
 
 . "$src/scripts/wine-rig"
-rig_trap
+rig_trap ""
 rig_start "$rig_dir" || exit 1
 # Shortcuts in the Start menu would otherwise make Wine write menu entries
 # into the real home directory.
@@ -98,7 +100,10 @@ snapshot() {
 # run_client LOG_W OUT_W: decodes LOG through the registered server.
 run_client() {
   local out
-  out=$("$WINE" cscript //nologo "$work_w\\decode_client.vbs" "$1" "$2" 2>&1 | tr -d '\r')
+  # Into a file, not a pipe: the server that COM starts inherits the
+  # client's output, and a pipe would stay open until the server ends.
+  "$WINE" cscript //nologo "$work_w\\decode_client.vbs" "$1" "$2" >"$work_u/client.out" 2>&1 </dev/null
+  out=$(tr -d '\r' <"$work_u/client.out")
   # cscript exits 0 even when the script failed: the marker line tells.
   [[ $out == *"client done"* ]] || { echo "  client said: $out"; return 1; }
 }
@@ -107,7 +112,7 @@ client_decodes_like_qd() { # client_decodes_like_qd DIR_W
   local dir_w=$1 log ok=0 banner
   for log in "${logs[@]}"; do
     run_client "$work_w\\$log" "$work_w\\$log.server.txt" || { ok=1; continue; }
-    "$WINE" "$dir_w\\qd.exe" "$work_w\\$log" >"$work_u/$log.qd.txt" 2>/dev/null
+    "$WINE" "$dir_w\\qd.exe" "$work_w\\$log" >"$work_u/$log.qd.txt" 2>/dev/null </dev/null
     # The two programs' banners carry their own compile times.
     banner="^Qalimo Diagnostics/W32, version $version, compiled at [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4} [0-9:]{8}"$'\r'"\$"
     if ! head -n 1 "$work_u/$log.server.txt" | grep -Eq "$banner"; then
@@ -129,7 +134,7 @@ client_decodes_like_qd() { # client_decodes_like_qd DIR_W
 
 installed_files_are() { # installed_files_are DIR_U: exactly our three files, as shipped
   local dir_u=$1 listing
-  listing=$(cd "$dir_u" 2>/dev/null && ls -A | sort | tr '\n' ' ')
+  listing=$(find "$dir_u" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
   [[ $listing == "#qdw.exe qd.exe uninstall.exe " ]] || { echo "  files: $listing"; return 1; }
   cmp -s "$dir_u/#qdw.exe" "$stage/qdw.exe" && cmp -s "$dir_u/qd.exe" "$stage/qd.exe"
 }
@@ -228,6 +233,20 @@ uninstaller_running() {
   return 1
 }
 
+# Whether the server a client started still runs; said, not checked: it
+# ends by itself after a few idle seconds.
+say_whether_server_runs() {
+  local p cmd
+  for p in /proc/[0-9]*; do
+    read -r -d '' cmd 2>/dev/null <"$p/cmdline" || continue
+    [[ ${cmd,,} == *'#qdw.exe'* ]] || continue
+    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "  (the server started by the client runs: process ${p#/proc/})"
+    return
+  done
+  echo "  (the server started by the client has already ended)"
+}
+
 uninstall_in_place() { # uninstall_in_place DIR_W: as Add/Remove Programs does
   local rc deadline
   "$WINE" "$1\\uninstall.exe" /S </dev/null >/dev/null 2>&1
@@ -252,8 +271,11 @@ keep_uninstaller() { # keep_uninstaller DIR_W NAME
   cp -- "$(unix_path "$1")/uninstall.exe" "$work_u/$2"
 }
 
-check "the class is not registered before the first install" \
-  bash -c '! "$0" cscript //nologo "$1" x y 2>&1 | grep -q "client done"' "$WINE" "$work_w\\decode_client.vbs"
+class_not_registered() {
+  ! run_client "$work_w\\${logs[0]}" "$work_w\\unused.txt" >/dev/null
+}
+
+check "the class is not registered before the first install" class_not_registered
 # Taken after one client run, so that what Wine registers for its own
 # scripting objects on first use is not counted as ours.
 check "snapshot before the first install" snapshot start
@@ -268,10 +290,12 @@ check_installed "$default_dir_w" "upgrade"
 check "upgrade: the earlier folder is gone" test ! -e "$(unix_path "$other_dir_w")"
 
 echo "--- install again over the same installation, its server still running"
+say_whether_server_runs
 check "setup /S over the installation in $default_dir_w" run_setup
 check_installed "$default_dir_w" "reinstall"
 
 echo "--- uninstall as Add/Remove Programs does, the server still running"
+say_whether_server_runs
 keep_uninstaller "$default_dir_w" kept-uninstall.exe
 check "uninstall.exe /S finishes" uninstall_in_place "$default_dir_w"
 check "uninstall: nothing of ours is left" nothing_new_since_start after-uninstall
