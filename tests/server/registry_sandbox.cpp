@@ -5,6 +5,12 @@ RegistrySandbox::RegistrySandbox(bool volatileRoot)
     : rootPath("Software\\QdServerTest\\" + std::to_string(GetCurrentProcessId()))
 {
     RegDeleteTreeA(HKEY_CURRENT_USER, rootPath.c_str());
+    // The parent is shared by concurrent test processes and must not be
+    // volatile itself, or no sandbox below it could be non-volatile.
+    HKEY parent = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QdServerTest", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &parent, nullptr) == ERROR_SUCCESS)
+        RegCloseKey(parent);
     if (RegCreateKeyExA(HKEY_CURRENT_USER, rootPath.c_str(), 0, nullptr,
                         volatileRoot ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &root,
                         nullptr) != ERROR_SUCCESS) {
