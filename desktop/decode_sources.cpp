@@ -58,7 +58,7 @@ void load_log_file(const char* name)
     show_report(name);
 }
 
-void decode_clipboard(HWND)
+void decode_clipboard()
 {
     MainWindowState& w = mainWindow;
     // Under Wine a change notification can arrive inside this decode, while

@@ -121,7 +121,7 @@ bool run_command(HWND window, WORD command)
         choose_log_file(window);
         return true;
     case IDM_PROCESS_CLIPBOARD:
-        decode_clipboard(window);
+        decode_clipboard();
         return true;
     case IDM_SELECT_ALL:
         SendMessageA(mainWindow.reportBox, EM_SETSEL, 0, -1);

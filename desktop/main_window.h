@@ -38,7 +38,7 @@ INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPAR
 void load_log_file(const char* name);
 
 // Decodes the clipboard into the report box (command 40003).
-void decode_clipboard(HWND window);
+void decode_clipboard();
 
 // The report buffer's text into the report box, the source into status part 0.
 void show_report(const char* source);
