@@ -203,10 +203,10 @@ TEST_F(Clients, Load)
     const ULONGLONG start = GetTickCount64();
     // Warm-up first, so that what the first calls set up once is not counted.
     ASSERT_EQ(run_load_client(100), 0);
-    const SIZE_T warmedUp = private_bytes(server.process);
+    const SIZE_T warmedUp = settled_private_bytes(server.process);
     ASSERT_GT(warmedUp, 0u);
     EXPECT_EQ(run_load_client(Cycles), 0);
-    const SIZE_T afterOne = private_bytes(server.process);
+    const SIZE_T afterOne = settled_private_bytes(server.process);
     const ULONGLONG oneClientDone = GetTickCount64();
 
     // Twice: the first round also pays for what the server sets up once per
@@ -223,7 +223,7 @@ TEST_F(Clients, Load)
             EXPECT_EQ(exitCode, 0u) << "a load client saw a wrong report";
             CloseHandle(client);
         }
-        roundEnd = private_bytes(server.process);
+        roundEnd = settled_private_bytes(server.process);
     }
     const SIZE_T afterMany = afterRound[1];
     const ULONGLONG manyClientsDone = GetTickCount64();
@@ -234,7 +234,7 @@ TEST_F(Clients, Load)
     for (int call = 0; call < Cycles; ++call)
         wrongCalls += call_qddiag(warm, response.text).text == expected ? 0 : 1;
     EXPECT_EQ(wrongCalls, 0);
-    const SIZE_T afterCalls = private_bytes(server.process);
+    const SIZE_T afterCalls = settled_private_bytes(server.process);
     const ULONGLONG callsDone = GetTickCount64();
 
     std::printf("one client, %d cycles: %llu ms, server private bytes %lu -> %lu (%ld per cycle)\n", Cycles,

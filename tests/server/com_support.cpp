@@ -54,6 +54,20 @@ SIZE_T private_bytes(HANDLE process)
     return counters.PagefileUsage;
 }
 
+SIZE_T settled_private_bytes(HANDLE process)
+{
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    SIZE_T last = private_bytes(process);
+    int unchanged = 0;
+    while (unchanged < 5 && GetTickCount64() < deadline) {
+        Sleep(50);
+        const SIZE_T now = private_bytes(process);
+        unchanged = now == last ? unchanged + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 namespace {
 
 void collect(HKEY parent, const std::string& path, std::vector<std::string>& lines)

@@ -32,6 +32,9 @@ ServerProcess start_server(const std::string& program);
 
 // Private bytes of a process (0 when unknown).
 SIZE_T private_bytes(HANDLE process);
+// The same once it has stayed put for a quarter of a second (at most two
+// seconds): what clients that just ended leave for a moment is not counted.
+SIZE_T settled_private_bytes(HANDLE process);
 
 // Every key below HKEY_CLASSES_ROOT\path with its values, one line each:
 // "key" or "key\tname=data" (name @ for the default value), sorted.

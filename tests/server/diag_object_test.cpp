@@ -104,6 +104,30 @@ TEST(DiagObject, PrefixIsUsedExactlyAndSharedByAllInstances)
     EXPECT_EQ(second->Release(), 0u);
 }
 
+// A value too long to convert fails like a failed allocation; the prefix in
+// force stays a valid text.
+TEST(DiagObject, FailedPrefixReplacementKeepsTheOldPrefix)
+{
+    IQDDiag* diag = new_instance();
+    Bstr prefix("> ");
+    ASSERT_EQ(diag->put_Prefix(prefix.text), S_OK);
+    // A BSTR header claiming 0x7FFFFFFF units; its text is never read.
+    struct {
+        DWORD bytes;
+        wchar_t text[2];
+    } tooLong{0xFFFFFFFEu, {L'x', L'\0'}};
+    EXPECT_EQ(diag->put_Prefix(tooLong.text), E_OUTOFMEMORY);
+    Bstr read;
+    ASSERT_EQ(diag->get_Prefix(&read.text), S_OK);
+    EXPECT_EQ(read.str(), "> ");
+    Bstr response(CompleteResponse);
+    EXPECT_EQ(decode(diag, response.text).report, expected_report("> ", CompleteRows));
+    Bstr report;
+    EXPECT_EQ(diag->get_QDDiag(tooLong.text, &report.text), E_OUTOFMEMORY);
+    EXPECT_EQ(report.text, nullptr);
+    EXPECT_EQ(diag->Release(), 0u);
+}
+
 TEST(DiagObject, AwkwardInput)
 {
     IQDDiag* diag = new_instance();
