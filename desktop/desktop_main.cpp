@@ -34,6 +34,7 @@ std::string read_setting(const std::string& path, const char* key, DWORD size)
 
 int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int)
 {
+    mainWindow = MainWindowState{};
     mainWindow.instance = instance;
     set_line_prefix({});
     const std::vector<std::string> arguments = split_command_line(commandLineTail);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <commctrl.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -278,13 +279,21 @@ void fill_file_dialog(HWND dialog, const std::string& name)
 
 std::string scratch_folder()
 {
-    static const std::string folder = [] {
+    // Never destroyed, so that the removal at exit can still read it.
+    static const std::string* folder = [] {
         auto path = std::filesystem::temp_directory_path() /
                     ("qdw-desktop-tests-" + std::to_string(GetCurrentProcessId()));
         std::filesystem::create_directories(path);
-        return path.string();
+        return new std::string(path.string());
     }();
-    return folder;
+    static const int removal = std::atexit([] {
+        // The file dialogs make the folder the current one, which blocks its removal.
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(*folder, ignored);
+    });
+    (void)removal;
+    return *folder;
 }
 
 ScratchFile::ScratchFile(const std::string& name, const std::string& content)
