@@ -280,8 +280,14 @@ def file_cases(d, exe, work):
     check(d.status(0) == win_path(other), "status part 0 names the dropped file", win_path(other), d.status(0))
 
     d.ask("post", 0x111, 40002, 0)
+    # A name that does not exist is refused, and the dialog stays.
+    check(d.ask("dialog", WAIT_MS, f"\t{win_path(work / 'absent.log')}") is not None, "the open dialog appears")
+    refused = d.box()
+    check(refused is not None, "the open dialog refuses a missing file", "a message box", refused)
+    d.ask("answer", 1)
+    check(d.report().startswith("DIAG Diag Command Specification rev.: 1.1"), "nothing decoded meanwhile")
     caption = d.ask("dialog", WAIT_MS, f"\t{win_path(work / 'v90.log')}")
-    check(caption is not None, "the open dialog appears")
+    check(caption is not None, "the open dialog is still there")
     got = d.wait_report(lambda t: "rev.: 1.1" not in t)
     check(d.status(0) == win_path(work / "v90.log"), "open dialog: part 0 is the full path",
           win_path(work / "v90.log"), d.status(0))
