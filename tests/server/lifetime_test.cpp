@@ -12,21 +12,6 @@
 
 namespace {
 
-std::vector<DWORD> server_processes()
-{
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return ids;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (lstrcmpiA(entry.szExeFile, "#qdw.exe") == 0)
-            ids.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
-    return ids;
-}
-
 std::string image_of(HANDLE process)
 {
     char path[MAX_PATH * 2] = {};
@@ -34,6 +19,33 @@ std::string image_of(HANDLE process)
     if (!QueryFullProcessImageNameA(process, 0, path, &size))
         return {};
     return std::string(path, size);
+}
+
+// The running processes of this program file (the desktop tests may run
+// other copies of #qdw.exe at the same time).
+std::vector<DWORD> server_processes(const std::string& program)
+{
+    char shortForm[MAX_PATH * 2] = {};
+    GetShortPathNameA(program.c_str(), shortForm, sizeof shortForm);
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, "#qdw.exe") != 0)
+            continue;
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        const std::string image = image_of(process);
+        CloseHandle(process);
+        if (lstrcmpiA(image.c_str(), program.c_str()) == 0 || lstrcmpiA(image.c_str(), shortForm) == 0)
+            ids.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
 }
 
 TEST(Lifetime, SecondInstanceKeepsTheServerAndTheLastReleaseEndsIt)
@@ -44,19 +56,15 @@ TEST(Lifetime, SecondInstanceKeepsTheServerAndTheLastReleaseEndsIt)
     const std::string copy = copy_program(server_path(), folder);
     ASSERT_FALSE(copy.empty());
     ASSERT_TRUE(fresh_registration(copy));
-    ASSERT_EQ(server_processes(), std::vector<DWORD>{}) << "a server from before is still running";
+    ASSERT_EQ(server_processes(copy), std::vector<DWORD>{}) << "a server from before is still running";
 
     // COM starts the copy with -Embedding.
     IQDDiag* first = create_remote_diag();
     ASSERT_NE(first, nullptr);
-    const std::vector<DWORD> started = server_processes();
+    const std::vector<DWORD> started = server_processes(copy);
     ASSERT_EQ(started.size(), 1u);
-    HANDLE server = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, started.front());
+    HANDLE server = OpenProcess(SYNCHRONIZE, FALSE, started.front());
     ASSERT_NE(server, nullptr);
-    char shortCopy[MAX_PATH * 2] = {};
-    GetShortPathNameA(copy.c_str(), shortCopy, sizeof shortCopy);
-    const std::string image = image_of(server);
-    EXPECT_TRUE(lstrcmpiA(image.c_str(), copy.c_str()) == 0 || lstrcmpiA(image.c_str(), shortCopy) == 0) << image;
 
     Bstr complete(CompleteResponse);
     EXPECT_EQ(call_qddiag(first, complete.text).text, expected_report("", CompleteRows));
@@ -67,7 +75,7 @@ TEST(Lifetime, SecondInstanceKeepsTheServerAndTheLastReleaseEndsIt)
     EXPECT_EQ(WaitForSingleObject(server, 3000), WAIT_TIMEOUT);
     IQDDiag* second = create_remote_diag();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(server_processes(), started) << "the second instance came from another server";
+    EXPECT_EQ(server_processes(copy), started) << "the second instance came from another server";
     EXPECT_EQ(call_qddiag(second, complete.text).hr, S_OK);
     second->Release();
     const ULONGLONG secondReleased = GetTickCount64();
