@@ -233,6 +233,26 @@ TEST_F(MainWindow, ViewerModeTogglesByCommandKeyAndStatusClick)
     EXPECT_NE(mainWindow.viewerOffIcon, nullptr);
 }
 
+TEST_F(MainWindow, MouseClickOnTheViewerPartTogglesAndOnTheSourcePartDoesNothing)
+{
+    TestWindow w;
+    pump_pending();
+    auto click = [&](int part) {
+        RECT r;
+        SendMessageA(mainWindow.statusBar, SB_GETRECT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageA(mainWindow.statusBar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(mainWindow.statusBar, WM_LBUTTONUP, 0, at);
+        pump_pending();
+    };
+    const std::pair<int, bool> clicks[] = {{0, false}, {1, true}, {0, true}, {1, false}};
+    for (const auto& [part, viewerAfter] : clicks) {
+        click(part);
+        EXPECT_EQ(mainWindow.clipboardViewer, viewerAfter) << "click on part " << part;
+        EXPECT_EQ(w.viewer_checked(), viewerAfter) << "click on part " << part;
+    }
+}
+
 TEST_F(MainWindow, ViewerModeDecodesEveryChangeButItsOwnCopy)
 {
     TestWindow w({true, nullptr});
