@@ -30,7 +30,9 @@ std::FILE* open_log_file(const char* name, bool& regular)
     if (!file)
         return nullptr;
     struct _stat info;
-    if (_fstat(_fileno(file), &info) == 0 && (info.st_mode & _S_IFDIR)) {
+    if (_fstat(_fileno(file), &info) != 0)
+        return file;   // nothing known: read it line by line
+    if (info.st_mode & _S_IFDIR) {
         std::fclose(file);
         errno = EISDIR;
         return nullptr;
