@@ -245,7 +245,9 @@ TEST_F(Clients, Load)
                 static_cast<unsigned long>(afterRound[0]), static_cast<unsigned long>(afterRound[1]));
     std::printf("%d calls on one instance: %llu ms, server private bytes -> %lu\n", Cycles,
                 callsDone - manyClientsDone, static_cast<unsigned long>(afterCalls));
-    EXPECT_LT(afterCalls, afterMany + 64 * 1024) << "the server's memory grows with the calls";
+    // A leaked report would be some 3 KB a call (3 MB in all); the margin only
+    // absorbs the heap taking one more block of its own now and then.
+    EXPECT_LT(afterCalls, afterMany + 512 * 1024) << "the server's memory grows with the calls";
     EXPECT_LT(afterOne, warmedUp + 4 * 1024 * Cycles) << "more than Wine's share per created object";
     EXPECT_LT(afterRound[1], afterRound[0] + 4 * 1024 * Cycles) << "more than Wine's share per created object";
 }
