@@ -5,33 +5,33 @@
 #include "scanner.h"
 
 #include <cstring>
-#include <windows.h>
 
-TextCopy copy_clipboard_report()
+TextCopy copy_clipboard_report(ClipboardSource* clipboard)
 {
-    if (!OpenClipboard(nullptr)) {
+    if (!clipboard || !clipboard->open()) {
         append_line({"cannot open clipboard!"});
         return nullptr;
     }
-    HANDLE data = GetClipboardData(CF_TEXT);
-    const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
-    if (!text) {
+    const std::string_view text = clipboard->text();
+    if (!text.data()) {
         append_line({"no text data in clipboard available!"});
-        CloseClipboard();
+        clipboard->close();
         return nullptr;
     }
     TextCopy copy;
-    if (const char* marker = find_report_marker(text)) {
-        const std::size_t size = std::strlen(marker) + 1;
-        copy.reset(static_cast<char*>(std::malloc(size)));
-        if (copy)
-            std::memcpy(copy.get(), marker, size);
-        else
+    const std::size_t marker = find_report_marker(text);
+    if (marker != std::string_view::npos) {
+        const std::size_t size = text.size() - marker;
+        copy.reset(static_cast<char*>(std::malloc(size + 1)));
+        if (copy) {
+            std::memcpy(copy.get(), text.data() + marker, size);
+            copy.get()[size] = '\0';
+        } else {
             append_line({"stack overflow!"});
+        }
     } else {
         append_line({"no statistics data in clipboard available!"});
     }
-    GlobalUnlock(data);
-    CloseClipboard();
+    clipboard->close();
     return copy;
 }

@@ -1,14 +1,33 @@
-// Reading the Windows clipboard's text; compiled into the desktop program only.
+// The ClipboardText mode's steps: open the clipboard, take its text, copy it
+// from the first report marker on, give the clipboard back. The clipboard
+// itself belongs to the front-end that has one.
 #pragma once
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+
+class ClipboardSource {
+public:
+    // False when the clipboard cannot be opened.
+    virtual bool open() = 0;
+    // The text the clipboard holds, up to its first zero byte, valid until
+    // close; a view without data when the clipboard holds no text.
+    virtual std::string_view text() = 0;
+    // Gives the text back and closes the clipboard; called after every
+    // successful open.
+    virtual void close() = 0;
+
+protected:
+    ~ClipboardSource() = default;
+};
 
 struct FreeText {
     void operator()(char* text) const { std::free(text); }
 };
 using TextCopy = std::unique_ptr<char, FreeText>;
 
-// A copy of the clipboard text from its first report marker on. When there is
-// none, writes the message that says why and returns an empty copy.
-TextCopy copy_clipboard_report();
+// A zero-terminated copy of the clipboard text from its first report marker
+// on. When there is none, writes the message that says why and returns an
+// empty copy; without a clipboard (nullptr) it cannot be opened.
+TextCopy copy_clipboard_report(ClipboardSource* clipboard);

@@ -2,14 +2,12 @@
 #include "decoder.h"
 
 #include "banner.h"
+#include "clipboard_text.h"
 #include "line_output.h"
 #include "report_buffer.h"
 #include "report_rows.h"
 #include "scanner.h"
 #include "stream_chunks.h"
-#ifdef QD_CLIPBOARD_INPUT
-#include "clipboard_text.h"
-#endif
 
 #include <cstring>
 #include <string_view>
@@ -44,12 +42,12 @@ int decode_text(ScanState& state, char* text)
     if (ReportBuffer* buffer = current_report_buffer())
         clear_report_buffer(*buffer);
     write_banner();
-    const char* marker = find_report_marker(text);
-    if (!marker) {
+    const std::size_t marker = find_report_marker(text);
+    if (marker == std::string_view::npos) {
         append_line({"no statistics data available!"});
         return 1;
     }
-    scan_chunk(state, text + (marker - text));
+    scan_chunk(state, text + marker);
     return 0;
 }
 
@@ -58,9 +56,7 @@ int decode_text(ScanState& state, char* text)
 int decode_diagnostics(InputMode mode, DecodeSource& source)
 {
     ScanState state;
-#ifdef QD_CLIPBOARD_INPUT
     TextCopy clipboardCopy;   // the slots may point into it until the rows are written
-#endif
     switch (mode) {
     case InputMode::LineStream:
         decode_stream(state, source);
@@ -69,14 +65,12 @@ int decode_diagnostics(InputMode mode, DecodeSource& source)
         if (decode_text(state, source.text) != 0)
             return 1;
         break;
-#ifdef QD_CLIPBOARD_INPUT
     case InputMode::ClipboardText:
-        clipboardCopy = copy_clipboard_report();
+        clipboardCopy = copy_clipboard_report(source.clipboard);
         if (!clipboardCopy)
             return 1;
         scan_chunk(state, clipboardCopy.get());
         break;
-#endif
     }
     write_report_rows(state.slots, state.diagSeen);
     return 0;

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+class ClipboardSource;
+
 enum class InputMode {
     LineStream,   // an open text stream, read line by line
     WholeText,    // one modifiable zero-terminated text, cut in place
-#ifdef QD_CLIPBOARD_INPUT
-    ClipboardText,   // the text on the Windows clipboard (desktop program only)
-#endif
+    ClipboardText,   // the text on the system's clipboard, reached through the source's clipboard
 };
 
 struct DecodeSource {
@@ -17,6 +17,7 @@ struct DecodeSource {
     char* text = nullptr;          // WholeText: the decoder writes terminators into it
     bool readAhead = false;        // LineStream: reads never wait (a regular file), so read in blocks
     int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
+    ClipboardSource* clipboard = nullptr;   // ClipboardText: the front-end's clipboard
 };
 
 // Returns 0 when the rows were written, 1 when the decode stopped early with

@@ -114,8 +114,8 @@ bool scan_chunk(ScanState& state, char* chunk)
     return false;
 }
 
-const char* find_report_marker(const char* text)
+std::size_t find_report_marker(std::string_view text)
 {
-    const char* start = std::strstr(text, DiagMarker.data());
-    return start ? start : std::strstr(text, DiagMarkerNoSpace.data());
+    const std::size_t start = text.find(DiagMarker);
+    return start != std::string_view::npos ? start : text.find(DiagMarkerNoSpace);
 }

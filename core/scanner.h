@@ -18,5 +18,6 @@ struct ScanState {
 // closing "OK" line, which ends the decode.
 bool scan_chunk(ScanState& state, char* chunk);
 
-// The first DiagMarker in text, else the first DiagMarkerNoSpace, else nullptr.
-const char* find_report_marker(const char* text);
+// Where the first DiagMarker in text begins, else the first
+// DiagMarkerNoSpace, else npos.
+std::size_t find_report_marker(std::string_view text);

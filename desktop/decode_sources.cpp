@@ -5,6 +5,7 @@
 #include "decoder.h"
 #include "error_boxes.h"
 #include "report_buffer.h"
+#include "system_clipboard.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -75,7 +76,9 @@ void decode_clipboard()
     do {
         w.clipboardChangedMeanwhile = false;
         empty_report();
+        SystemClipboard clipboard;
         DecodeSource source;
+        source.clipboard = &clipboard;
         decode_diagnostics(InputMode::ClipboardText, source);
     } while (w.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
     w.decodingClipboard = false;
