@@ -18,8 +18,8 @@ set(QD_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/packaging/qd.1.gz)
 add_custom_command(
     OUTPUT ${QD_MAN_PAGE_GZ}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
-    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/console/qd.1 > ${QD_MAN_PAGE_GZ}
-    DEPENDS ${PROJECT_SOURCE_DIR}/console/qd.1
+    COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/console/qd.1 > ${QD_MAN_PAGE_GZ}
+    DEPENDS ${PROJECT_BINARY_DIR}/console/qd.1
     COMMENT "Compressing the manual page qd(1)"
     VERBATIM)
 add_custom_target(qd_man_page ALL DEPENDS ${QD_MAN_PAGE_GZ})
@@ -27,14 +27,15 @@ add_custom_target(qd_man_page ALL DEPENDS ${QD_MAN_PAGE_GZ})
 set(QD_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QD_PACKAGE_NAME})
 install(TARGETS qd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${QD_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${QD_DOC_DIR})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${QD_DOC_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${QD_DOC_DIR}/examples
         FILES_MATCHING PATTERN "*.log")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${QD_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Qalimo Diagnostics")
+set(CPACK_PACKAGE_VENDOR ${QD_PRODUCT_NAME})
 set(CPACK_PACKAGE_CONTACT ${QD_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "decoder of modem diagnostics reports")
 # CPack indents every line by one space, as the control file wants.

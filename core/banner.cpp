@@ -2,6 +2,7 @@
 #include "banner.h"
 
 #include "line_output.h"
+#include "product_facts.h"
 
 #ifndef QD_BUILD_TAG
 #error "QD_BUILD_TAG must name the build"
@@ -10,8 +11,8 @@
 namespace {
 
 constexpr std::string_view ProductLine =
-    "Qalimo Diagnostics/" QD_BUILD_TAG ", version 1.1.0.1, compiled at " __DATE__ " " __TIME__;
-constexpr std::string_view NoticeLine = "Copyright (c) 2026 Qalimo Diagnostics. All rights reserved.";
+    QD_PRODUCT_NAME "/" QD_BUILD_TAG ", version " QD_VERSION_TEXT ", compiled at " __DATE__ " " __TIME__;
+constexpr std::string_view NoticeLine = QD_COPYRIGHT;
 constexpr std::string_view RuleLine =
     "----------------------------------------------------------------------------";
 static_assert(RuleLine.size() == 76);

@@ -10,7 +10,13 @@
 #include <optional>
 #include <string_view>
 
-enum class KeyKind { Verbatim, Coded, Decimal, Special };
+enum class KeyKind {
+    Verbatim,   // the value's text as it stands
+    Coded,      // a number looked up in the row's code table
+    Decimal,    // a number shown in decimal, NA above the row's limit
+    Special,    // a rule of its own in decode_value: the revision, the V.34
+                // bit map and the rows it fills, protocol and compression
+};
 
 struct DiagKeyEntry {
     KeyKind kind;

@@ -2,13 +2,14 @@
 #include "about_box.h"
 
 #include "banner.h"
+#include "product_facts.h"
 #include "resource_ids.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* CopyrightLine = "Copyright (c) 2026 Qalimo Diagnostics. All rights reserved.";
+constexpr const char* CopyrightLine = QD_COPYRIGHT;
 constexpr const char* ContactLine = "Questions and reports: support@qalimo.example";
 
 } // namespace

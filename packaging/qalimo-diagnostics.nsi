@@ -3,8 +3,9 @@
 ; Programs entry and the server's COM registration; the uninstaller takes all
 ; of it away again.
 ;
-; makensis -DVERSION=1.1.0.1 -DQDW_EXE=... -DQD_EXE=... -DRUN_SWITCH_EXE=...
-;          -DOUTFILE=... qalimo-diagnostics.nsi
+;   makensis -DVERSION=... -DPRODUCT=... -DCOPYRIGHT=... -DQDW_EXE=... -DQD_EXE=...
+;            -DRUN_SWITCH_EXE=... -DOUTFILE=... qalimo-diagnostics.nsi
+; (packaging/windows-installer.cmake passes the build's values).
 ;
 ; Names with '#' are always quoted: unquoted, NSIS reads '#' as a comment.
 
@@ -14,6 +15,8 @@
   !endif
 !macroend
 !insertmacro REQUIRE VERSION
+!insertmacro REQUIRE PRODUCT
+!insertmacro REQUIRE COPYRIGHT
 !insertmacro REQUIRE QDW_EXE
 !insertmacro REQUIRE QD_EXE
 !insertmacro REQUIRE RUN_SWITCH_EXE
@@ -21,7 +24,6 @@
 
 !include LogicLib.nsh
 
-!define PRODUCT "Qalimo Diagnostics"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QalimoDiagnostics"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 !define UNINSTALLER "uninstall.exe"
@@ -42,7 +44,7 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=1033 "CompanyName" "${PRODUCT}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 Qalimo Diagnostics. All rights reserved."
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 Page directory
 Page instfiles

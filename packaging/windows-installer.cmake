@@ -24,6 +24,8 @@ add_custom_command(
     COMMAND ${CMAKE_STRIP} -o ${stage}/run_switch.exe $<TARGET_FILE:run_switch>
     COMMAND ${QD_MAKENSIS} -V2 -WX -NOCD
             -DVERSION=${PROJECT_VERSION}
+            "-DPRODUCT=${QD_PRODUCT_NAME}"
+            "-DCOPYRIGHT=${QD_COPYRIGHT}"
             -DQDW_EXE=${stage}/qdw.exe
             -DQD_EXE=${stage}/qd.exe
             -DRUN_SWITCH_EXE=${stage}/run_switch.exe

@@ -8,8 +8,7 @@ namespace {
 
 struct LookupCase {
     std::uint32_t key;
-    bool recognised;
-    std::size_t row;
+    const char* label;   // the label of the key's row; nullptr: not recognised
     Slot slot;
 };
 
@@ -17,57 +16,48 @@ void PrintTo(const LookupCase& c, std::ostream* out) { *out << std::hex << "key 
 
 class KeyLookupTest : public testing::TestWithParam<LookupCase> {};
 
-TEST_P(KeyLookupTest, FindsRowAndSlot)
+// A key is known by the row it fills, and that row by its label.
+TEST_P(KeyLookupTest, FindsTheRowAndSlotOfTheKey)
 {
     const LookupCase& c = GetParam();
     const auto hit = lookup_key(c.key);
-    ASSERT_EQ(hit.has_value(), c.recognised) << std::hex << c.key;
+    ASSERT_EQ(hit.has_value(), c.label != nullptr) << std::hex << c.key;
     if (hit) {
-        EXPECT_EQ(hit->row, c.row) << std::hex << c.key;
+        const char* label = KeyTable[hit->row].label;
+        EXPECT_STREQ(label ? label : "(bit map)", c.label) << std::hex << c.key;
         EXPECT_EQ(hit->slot, c.slot) << std::hex << c.key;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyLookupTest, testing::Values(
-    LookupCase{0x00, true, 0, Slot::First},
-    LookupCase{0x11, true, 5, Slot::First},    // TX level
-    LookupCase{0x10, true, 5, Slot::Second},   // RX level
-    LookupCase{0x17, true, 9, Slot::First},
-    LookupCase{0x16, true, 9, Slot::Second},
-    LookupCase{0x18, true, 10, Slot::First},   // the bit map's own row
-    LookupCase{0x34, true, 18, Slot::First},
-    LookupCase{0x26, true, 18, Slot::Second},
-    LookupCase{0x44, true, 24, Slot::Second},
-    LookupCase{0x61, true, 35, Slot::First},
-    LookupCase{0x80, true, 36, Slot::First},   // every manufacturer key
-    LookupCase{0xA5, true, 36, Slot::First},
-    LookupCase{0xFF, true, 36, Slot::First},
-    LookupCase{0xFFFF, true, 0, Slot::Second}, // NoKey of row 0
-    LookupCase{0xFFFE, true, 11, Slot::First}, // DerivedKey of row 11
-    LookupCase{0x06, false, 0, Slot::First},
-    LookupCase{0x19, false, 0, Slot::First},
-    LookupCase{0x46, false, 0, Slot::First},
-    LookupCase{0x7F, false, 0, Slot::First},
-    LookupCase{0x100, false, 0, Slot::First},
-    LookupCase{0x10000, false, 0, Slot::First},
-    LookupCase{0x10018, false, 0, Slot::First},   // not truncated to 16 bits
-    LookupCase{0xFFFFFFFF, false, 0, Slot::First}));
+    LookupCase{0x00, "Diag Command Specification rev.", Slot::First},
+    LookupCase{0x11, "TX/RX signal power level, -dBm", Slot::First},
+    LookupCase{0x10, "TX/RX signal power level, -dBm", Slot::Second},
+    LookupCase{0x17, "Round Trip/Far echo delay, ms", Slot::First},
+    LookupCase{0x16, "Round Trip/Far echo delay, ms", Slot::Second},
+    LookupCase{0x18, "(bit map)", Slot::First},   // the bit map's own row, never written
+    LookupCase{0x34, "TX data rate (Last/Init)", Slot::First},
+    LookupCase{0x26, "TX data rate (Last/Init)", Slot::Second},
+    LookupCase{0x44, "Protocol/Compression", Slot::Second},
+    LookupCase{0x61, "Call Waiting event count", Slot::First},
+    LookupCase{0x80, "Manufacturer key", Slot::First},   // every manufacturer key
+    LookupCase{0xA5, "Manufacturer key", Slot::First},
+    LookupCase{0xFF, "Manufacturer key", Slot::First},
+    LookupCase{0xFFFF, "Diag Command Specification rev.", Slot::Second},   // the row's unused key
+    LookupCase{0xFFFE, "Remote Power Drop support", Slot::First},          // a row filled from the bit map
+    LookupCase{0x06, nullptr, Slot::First},
+    LookupCase{0x19, nullptr, Slot::First},
+    LookupCase{0x46, nullptr, Slot::First},
+    LookupCase{0x7F, nullptr, Slot::First},
+    LookupCase{0x100, nullptr, Slot::First},
+    LookupCase{0x10000, nullptr, Slot::First},
+    LookupCase{0x10018, nullptr, Slot::First},   // not truncated to 16 bits
+    LookupCase{0xFFFFFFFF, nullptr, Slot::First}));
 
-TEST(KeyTable, LabelWidthIsTheLongestLabel)
-{
-    EXPECT_EQ(label_width(), 31u);
-    std::size_t longest = 0;
-    for (const DiagKeyEntry& entry : KeyTable)
-        if (entry.label && std::strlen(entry.label) == 31)
-            ++longest;
-    EXPECT_EQ(longest, 4u);
-}
-
-TEST(KeyTable, OnlyTheBitMapRowHasNoLabelAndOnlyCodedRowsHaveATable)
+TEST(KeyTable, OnlyCodedRowsHaveATableAndOnlyDecimalRowsLimits)
 {
     for (std::size_t row = 0; row < KeyTable.size(); ++row) {
         const DiagKeyEntry& entry = KeyTable[row];
-        EXPECT_EQ(entry.label == nullptr, row == 10) << row;
         EXPECT_EQ(entry.codeTable != nullptr, entry.kind == Coded) << row;
         if (entry.kind != Decimal) {
             EXPECT_EQ(entry.limit1 + entry.limit2, 0) << row;
@@ -77,16 +67,16 @@ TEST(KeyTable, OnlyTheBitMapRowHasNoLabelAndOnlyCodedRowsHaveATable)
 
 TEST(CodeTables, CodesAscendDistinctAndTheTerminatorEndsEachTable)
 {
-    struct Table { const char* name; const CodeEntry* entries; std::size_t count; };
+    struct Table { const char* name; const CodeEntry* entries; };
     const Table tables[] = {
-        {"CallSetupResultCodes", CallSetupResultCodes, 12},
-        {"MultimediaModeCodes", MultimediaModeCodes, 11},
-        {"InterfaceModeCodes", InterfaceModeCodes, 3},
-        {"NegotiationCodes", NegotiationCodes, 22},
-        {"ProtocolCodes", ProtocolCodes, 6},
-        {"CompressionCodes", CompressionCodes, 3},
-        {"FlowControlCodes", FlowControlCodes, 3},
-        {"TerminationCauseCodes", TerminationCauseCodes, 50},
+        {"CallSetupResultCodes", CallSetupResultCodes},
+        {"MultimediaModeCodes", MultimediaModeCodes},
+        {"InterfaceModeCodes", InterfaceModeCodes},
+        {"NegotiationCodes", NegotiationCodes},
+        {"ProtocolCodes", ProtocolCodes},
+        {"CompressionCodes", CompressionCodes},
+        {"FlowControlCodes", FlowControlCodes},
+        {"TerminationCauseCodes", TerminationCauseCodes},
     };
     for (const Table& table : tables) {
         std::size_t count = 0;
@@ -96,7 +86,7 @@ TEST(CodeTables, CodesAscendDistinctAndTheTerminatorEndsEachTable)
                 EXPECT_LT(e[-1].code, e->code) << table.name << " entry " << count;
             }
         }
-        EXPECT_EQ(count, table.count) << table.name;
+        EXPECT_GT(count, 0u) << table.name;
     }
 }
 

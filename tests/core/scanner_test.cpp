@@ -1,4 +1,5 @@
 #include "decode_helpers.h"
+#include "worked_example.h"
 
 #include <gtest/gtest.h>
 
@@ -75,26 +76,24 @@ INSTANTIATE_TEST_SUITE_P(Lines, BothModesTest, testing::Values(
              "DIAG <2A4D3263 60=3E 9=1>\nDIAG <2A4D3263 0=10 3:0>\n",
              "unrecognized key 9!\nunrecognized format 'DIAG <2A4D3263 0=10'!\n"
              "Diag Command Specification rev.: 1.0\nTermination Cause              : No Modulationin Common\n"},
-    ScanCase{"the worked example",
-             "DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C 20=C 21=4 40=1 44=1 60=3E 99=1>\nOK\n",
+    ScanCase{"lines before the first marker are ignored",
+             "NO CARRIER\nOK\nDIAG <2A4D3263 0=10 1=0>\nDIAG <2A4D3263 60=3E>\nOK\n",
              "Diag Command Specification rev.: 1.0\n"
              "Call Setup Result code         : No previous call\n"
-             "Multi-media mode               : Data Only\n"
-             "DTE-DCE interface mode         : Async data\n"
-             "TX/RX signal power level, -dBm : 12/20\n"
-             "TX/RX Negotiation              : V.34 / V.23 Constant Carrier (1200/75)\n"
-             "Protocol/Compression           : V.42 LAPM/V.42bis\n"
-             "Termination Cause              : No Modulationin Common\n"
-             "Manufacturer key               : 1\n"},
+             "Termination Cause              : No Modulationin Common\n"},
+    ScanCase{"a stamped OK ends the decode",
+             "01.02.2003 04:05:06.07 - Recv: DIAG <2A4D3263 0=10>\n"
+             "01.02.2003 04:05:06.08 - Recv: OK\n"
+             "01.02.2003 04:05:06.09 - Recv: DIAG <2A4D3263 1=0>\n", Rev10},
+    ScanCase{"OK before any marker changes nothing", "OK\nDIAG <2A4D3263 0=10>\nOK\n", Rev10},
     ScanCase{"8-bit bytes are ordinary token characters", "DIAG <2A4D3263 FF=\xE9\xFF\x80>\n",
              "Manufacturer key               : \xE9\xFF\x80\n"}));
 
-TEST(StreamDecode, LinesBeforeTheFirstMarkerAreIgnored)
+TEST(BothModes, TheWorkedExample)
 {
-    EXPECT_EQ(decode_line_stream("NO CARRIER\nOK\nDIAG <2A4D3263 0=10 1=0>\nDIAG <2A4D3263 60=3E>\nOK\n").body,
-              "Diag Command Specification rev.: 1.0\n"
-              "Call Setup Result code         : No previous call\n"
-              "Termination Cause              : No Modulationin Common\n");
+    const std::string input(WorkedExampleAnswer);
+    EXPECT_EQ(decode_line_stream(input).body, WorkedExampleRows);
+    EXPECT_EQ(decode_whole_text(input).body, WorkedExampleRows);
 }
 
 TEST(StreamDecode, TimeStamps)
@@ -114,28 +113,41 @@ TEST(StreamDecode, TimeStamps)
         EXPECT_EQ(decode_line_stream(std::string(c.line) + "\n").body, c.decoded ? Rev10 : NoData) << c.line;
 }
 
-TEST(StreamDecode, StampedOkEndsTheDecode)
+// Inputs where the two modes part: a stream is read from its start to its
+// end, a whole text from its first marker to its first zero byte.
+TEST(StreamDecode, WhatOnlyAStreamReads)
 {
-    EXPECT_EQ(decode_line_stream("01.02.2003 04:05:06.07 - Recv: DIAG <2A4D3263 0=10>\n"
-                                 "01.02.2003 04:05:06.08 - Recv: OK\n"
-                                 "01.02.2003 04:05:06.09 - Recv: DIAG <2A4D3263 1=0>\n").body, Rev10);
+    const struct { const char* name; std::string input; const char* report; } cases[] = {
+        {"empty input", "", NoData},
+        {"markers are case-sensitive", "diag <2a4d3263 0=10>\nDIAG <2a4d3263 0=10>\n", NoData},
+        {"text after a zero byte in a line is not seen, the next line is",
+         std::string("DIAG <2A4D3263 0=10\0 1=0>\nDIAG <2A4D3263 2=0>\n", 44),
+         "Diag Command Specification rev.: 1.0\nMulti-media mode               : Data Only\n"},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode_line_stream(c.input);
+        EXPECT_EQ(d.body, c.report) << c.name;
+        EXPECT_EQ(d.result, 0) << c.name;
+    }
 }
 
-TEST(StreamDecode, MarkersAreCaseSensitive)
+TEST(WholeTextDecode, FromTheFirstMarker)
 {
-    EXPECT_EQ(decode_line_stream("diag <2a4d3263 0=10>\nDIAG <2a4d3263 0=10>\n").body, NoData);
-}
-
-TEST(StreamDecode, OkBeforeAnyMarkerChangesNothing)
-{
-    EXPECT_EQ(decode_line_stream("OK\nDIAG <2A4D3263 0=10>\nOK\n").body, Rev10);
-}
-
-TEST(StreamDecode, EmptyInput)
-{
-    const Decoded d = decode_line_stream("");
-    EXPECT_EQ(d.body, NoData);
-    EXPECT_EQ(d.result, 0);
+    const struct { const char* name; const char* input; const char* report; int result; } cases[] = {
+        {"empty text", "", "no statistics data available!\n", 1},
+        {"no marker", "NO CARRIER\r\nOK\r\n", "no statistics data available!\n", 1},
+        {"a cut marker is none", "DIAG <2A4D326", "no statistics data available!\n", 1},
+        {"markers are case-sensitive", "diag <2a4d3263 0=10>\n", "no statistics data available!\n", 1},
+        {"the marker may stand in the middle of a line", "log: DIAG <2A4D3263 0=10>\r\nOK\r\n", Rev10, 0},
+        {"the spaced marker wins over an earlier no-space one", "DIAG<2A4D3263 1=0>\nDIAG <2A4D3263 0=10>\n",
+         Rev10, 0},
+        {"a no-space marker in the middle of a line", "x DIAG<2A4D3263 0=10>\n", Rev10, 0},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode_whole_text(c.input);
+        EXPECT_EQ(d.body, c.report) << c.name;
+        EXPECT_EQ(d.result, c.result) << c.name;
+    }
 }
 
 TEST(StreamDecode, ReadsOfAtMost511Characters)
@@ -153,33 +165,6 @@ TEST(StreamDecode, ReadsOfAtMost511Characters)
     EXPECT_EQ(decode_line_stream(head + filler + " 1=0 0=10>\n").body,
               "unrecognized format 'DIAG <2A4D3263 4=" + filler + "'!\n"
               "V.8 CM/JM octet string         : " + filler + "/NA\n");
-}
-
-TEST(StreamDecode, TextAfterANulByteInALineIsNotSeen)
-{
-    const std::string input("DIAG <2A4D3263 0=10\0 1=0>\nDIAG <2A4D3263 2=0>\n", 44);
-    EXPECT_EQ(decode_line_stream(input).body,
-              "Diag Command Specification rev.: 1.0\nMulti-media mode               : Data Only\n");
-}
-
-TEST(WholeTextDecode, WithoutMarkerGivesBannerAndMessage)
-{
-    for (const char* text : {"", "NO CARRIER\r\nOK\r\n", "DIAG <2A4D326"}) {
-        const Decoded d = decode_whole_text(text);
-        EXPECT_EQ(d.body, "no statistics data available!\n") << text;
-        EXPECT_EQ(d.result, 1);
-    }
-}
-
-TEST(WholeTextDecode, MarkerMayStandInTheMiddleOfALine)
-{
-    EXPECT_EQ(decode_whole_text("log: DIAG <2A4D3263 0=10>\r\nOK\r\n").body, Rev10);
-}
-
-TEST(WholeTextDecode, TheSpacedMarkerWinsOverAnEarlierNoSpaceMarker)
-{
-    EXPECT_EQ(decode_whole_text("DIAG<2A4D3263 1=0>\nDIAG <2A4D3263 0=10>\n").body, Rev10);
-    EXPECT_EQ(decode_whole_text("x DIAG<2A4D3263 0=10>\n").body, Rev10);
 }
 
 TEST(WholeTextDecode, ValuesOfAnyLengthAreWrittenWhole)

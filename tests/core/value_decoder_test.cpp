@@ -41,39 +41,28 @@ INSTANTIATE_TEST_SUITE_P(Revision, ValueDecodingTest, testing::Values(
     ValueCase{"0=1F3", ROW("Diag Command Specification rev.", "f.3")},
     ValueCase{"0=zz", ROW("Diag Command Specification rev.", "0.0")}));
 
-INSTANTIATE_TEST_SUITE_P(BitMap, ValueDecodingTest, testing::Values(
-    ValueCase{"18=4A07F05A",
-              ROW("Remote Power Drop support      ", "ON")
-              ROW("Freq offset Caller/Answer, Hz  ", "+3.20/+1.80")
-              ROW("Preemphasis Index Caller/Answer", "NA/7")
-              ROW("V.34 Rate Asymmetry            ", "OFF")},
-    ValueCase{"18=0",
-              ROW("Remote Power Drop support      ", "OFF")
-              ROW("Freq offset Caller/Answer, Hz  ", "0.00/0.00")
-              ROW("Preemphasis Index Caller/Answer", "0/0")
-              ROW("V.34 Rate Asymmetry            ", "OFF")},
-    ValueCase{"18=FFFFFFFF",
-              ROW("Remote Power Drop support      ", "ON")
-              ROW("Freq offset Caller/Answer, Hz  ", "NA/NA")
-              ROW("Preemphasis Index Caller/Answer", "NA/NA")
-              ROW("V.34 Rate Asymmetry            ", "ON")},
-    ValueCase{"18=20000200",
-              ROW("Remote Power Drop support      ", "OFF")
-              ROW("Freq offset Caller/Answer, Hz  ", "-0.00/-0.00")
-              ROW("Preemphasis Index Caller/Answer", "0/0")
-              ROW("V.34 Rate Asymmetry            ", "OFF")},
-    ValueCase{"18=1FF003FE 18=1FF003FE",
-              ROW("Remote Power Drop support      ", "OFF")
-              ROW("Freq offset Caller/Answer, Hz  ", "+10.22/-10.20")
-              ROW("Preemphasis Index Caller/Answer", "0/0")
-              ROW("V.34 Rate Asymmetry            ", "OFF")},
-    // The preemphasis fields sit in bits 12-15 (caller) and 16-19 (answer);
-    // bit 10 is the asymmetry flag, bit 11 unused.
-    ValueCase{"18=00035C00",
-              ROW("Remote Power Drop support      ", "OFF")
-              ROW("Freq offset Caller/Answer, Hz  ", "0.00/0.00")
-              ROW("Preemphasis Index Caller/Answer", "5/3")
-              ROW("V.34 Rate Asymmetry            ", "ON")}));
+// Key 18 fills the four rows of the V.34 bit map at once.
+TEST(BitMap, FillsItsFourRows)
+{
+    const struct { const char* pairs; const char* power; const char* offsets; const char* preemphasis;
+                   const char* asymmetry; } cases[] = {
+        {"18=4A07F05A", "ON", "+3.20/+1.80", "NA/7", "OFF"},
+        {"18=0", "OFF", "0.00/0.00", "0/0", "OFF"},
+        {"18=FFFFFFFF", "ON", "NA/NA", "NA/NA", "ON"},
+        {"18=20000200", "OFF", "-0.00/-0.00", "0/0", "OFF"},
+        {"18=1FF003FE 18=1FF003FE", "OFF", "+10.22/-10.20", "0/0", "OFF"},
+        // The preemphasis fields sit in bits 12-15 (caller) and 16-19
+        // (answer); bit 10 is the asymmetry flag, bit 11 unused.
+        {"18=00035C00", "OFF", "0.00/0.00", "5/3", "ON"},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = std::string("Remote Power Drop support      : ") + c.power + "\n" +
+                                     "Freq offset Caller/Answer, Hz  : " + c.offsets + "\n" +
+                                     "Preemphasis Index Caller/Answer: " + c.preemphasis + "\n" +
+                                     "V.34 Rate Asymmetry            : " + c.asymmetry + "\n";
+        EXPECT_EQ(decode_pairs(c.pairs), expected) << c.pairs;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(DecimalLimits, ValueDecodingTest, testing::Values(
     ValueCase{"12=64", ROW("Estimated noise level, -dBm    ", "100")},

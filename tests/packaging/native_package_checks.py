@@ -2,7 +2,7 @@
 """Checks of what the native build ships: the manual page, the installed
 tree and the Debian package.
 
-    native_package_checks.py man --page console/qd.1 --qd build/native/bin/qd --version 1.1.0.1
+    native_package_checks.py man --page build/native/console/qd.1 --qd build/native/bin/qd --version 1.1.0.1
     native_package_checks.py install --build-dir build/native --qd build/native/bin/qd --work DIR
     native_package_checks.py deb --build-dir build/native --qd build/native/bin/qd --work DIR --version 1.1.0.1
 
@@ -115,15 +115,15 @@ def decode_examples(qd, env=None):
     return outputs
 
 
-def check_tree(root, qd_built, what, man_name="qd.1.gz"):
+def check_tree(root, qd_built, build_dir, what, man_name="qd.1.gz"):
     """The installed layout below root (a prefix such as /usr)."""
     qd = root / "bin/qd"
     check(qd.is_file() and os.access(qd, os.X_OK), f"{what}: bin/qd is an executable", str(qd), None)
     man = root / "share/man/man1" / man_name
     check(man.is_file(), f"{what}: the manual page is in share/man/man1", str(man), None)
     if man.is_file():
-        check(gzip.decompress(man.read_bytes()) == (ROOT / "console/qd.1").read_bytes(),
-              f"{what}: the installed manual page is console/qd.1")
+        check(gzip.decompress(man.read_bytes()) == (Path(build_dir) / "console/qd.1").read_bytes(),
+              f"{what}: the installed manual page is the built console/qd.1")
     for log in EXAMPLES:
         copy = root / DOC_DIR / "examples" / log.name
         check(copy.is_file() and copy.read_bytes() == log.read_bytes(),
@@ -148,7 +148,7 @@ def check_install(opts):
     prefix = fresh_dir(Path(opts.work)) / "prefix"
     res = run(["cmake", "--install", opts.build_dir, "--prefix", str(prefix)])
     check(res.returncode == 0, "cmake --install succeeds", 0, res.stderr.decode())
-    check_tree(prefix, opts.qd, "cmake --install")
+    check_tree(prefix, opts.qd, opts.build_dir, "cmake --install")
 
 
 def deb_field(deb, name):
@@ -212,7 +212,7 @@ def check_deb(opts):
     root = work / "root"
     res = run(["dpkg", "-x", str(deb), str(root)])
     check(res.returncode == 0, "dpkg -x unpacks the package", 0, res.stderr.decode())
-    check_tree(root / "usr", opts.qd, "package")
+    check_tree(root / "usr", opts.qd, opts.build_dir, "package")
     file_type = run(["file", "-b", str(root / "usr/bin/qd")]).stdout.decode()
     check("not stripped" not in file_type, "the packaged program is stripped", "stripped", file_type)
 
