@@ -3,10 +3,12 @@
 #include "banner.h"
 #include "console_options.h"
 #include "decoder.h"
-#include "input_file.h"
+#include "log_file.h"
 #include "line_output.h"
+#include "prefix_options.h"
 #include "report_output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,15 +43,12 @@ int main(int argc, char** argv)
         return finish(usage());
 
     std::string prefix;
-    if (options.prefixText) {
-        prefix = options.prefixText;
-        prefix += ' ';
-        set_line_prefix(prefix);
-    }
+    if (options.prefixText)
+        set_prefix_text(options.prefixText, prefix);
 
     std::FILE* input = stdin;
     if (options.inputFile) {
-        input = open_input_file(options.inputFile);
+        input = open_log_file(options.inputFile);
         if (!input) {
             std::printf("cannot open file %s: %s\n", options.inputFile, std::strerror(errno));
             return finish(1);

@@ -1,16 +1,14 @@
-// The window's two decodes: a log file and the clipboard, each into the
-// emptied report buffer and from there into the report box.
-#include "main_window.h"
+// The window's two decodes: a log file and the clipboard.
+#include "decode_sources.h"
 
 #include "decoder.h"
 #include "error_boxes.h"
+#include "log_file.h"
+#include "main_window.h"
 #include "report_buffer.h"
 #include "system_clipboard.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <share.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,30 +22,11 @@ void empty_report()
         clear_report_buffer(*report);
 }
 
-// Text mode; others may read the file but not write it meanwhile.
-std::FILE* open_log_file(const char* name, bool& regular)
-{
-    std::FILE* file = _fsopen(name, "rt", _SH_DENYWR);
-    if (!file)
-        return nullptr;
-    struct _stat info;
-    if (_fstat(_fileno(file), &info) != 0)
-        return file;   // nothing known: read it line by line
-    if (info.st_mode & _S_IFDIR) {
-        std::fclose(file);
-        errno = EISDIR;
-        return nullptr;
-    }
-    regular = (info.st_mode & _S_IFREG) != 0;
-    return file;
-}
-
 } // namespace
 
 void load_log_file(const char* name)
 {
-    bool regular = false;
-    std::FILE* file = open_log_file(name, regular);
+    std::FILE* file = open_log_file(name);
     if (!file) {
         show_open_error("Cannot open file");
         return;
@@ -55,7 +34,7 @@ void load_log_file(const char* name)
     empty_report();
     DecodeSource source;
     source.stream = file;
-    source.readAhead = regular;
+    source.readAhead = is_regular_file(file);
     decode_diagnostics(InputMode::LineStream, source);
     std::fclose(file);
     show_report(name);

@@ -7,6 +7,7 @@
 #include "line_output.h"
 #include "main_window.h"
 #include "message_loop.h"
+#include "prefix_options.h"
 #include "report_buffer.h"
 #include "resource_ids.h"
 #include "settings_file.h"
@@ -63,10 +64,8 @@ int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int
             fileName = fileSetting.c_str();
     }
     std::string prefix;
-    if (prefixChoice) {
-        prefix = std::string(prefixChoice) + " ";
-        set_line_prefix(prefix);
-    }
+    if (prefixChoice)
+        set_prefix_text(prefixChoice, prefix);
     mainWindow.startupFile = fileName;
     mainWindow.clipboardViewer = viewer;
 

@@ -1,14 +1,14 @@
 // Command-line splitting and option scanning of the desktop program.
 #include "desktop_options.h"
 
+#include "prefix_options.h"
+
 #include <cstring>
 #include <string_view>
 
 namespace {
 
 bool is_separator(char c) { return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr; }
-
-bool same_word(const char* word, const char* expected) { return _stricmp(word, expected) == 0; }
 
 } // namespace
 
@@ -52,15 +52,11 @@ std::vector<std::string> split_command_line(const char* text)
 bool parse_desktop_options(const std::vector<std::string>& arguments, const char*& prefixChoice,
                            const char*& fileName, bool& clipboardViewer)
 {
-    bool prefixMade = false;
+    std::vector<const char*> texts;
+    for (const std::string& argument : arguments)
+        texts.push_back(argument.c_str());
+    PrefixChoice prefix;
     bool viewerMade = false;
-    auto choose_prefix = [&](const char* choice) {
-        if (prefixMade)
-            return false;
-        prefixMade = true;
-        prefixChoice = choice;
-        return true;
-    };
     auto choose_viewer = [&](bool on) {
         if (viewerMade)
             return false;
@@ -68,36 +64,25 @@ bool parse_desktop_options(const std::vector<std::string>& arguments, const char
         clipboardViewer = on;
         return true;
     };
-    auto name_file = [&](const char* name) {
-        if (fileName)
-            return false;
-        fileName = name;
-        return true;
-    };
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const char* argument = arguments[i].c_str();
-        bool accepted;
-        if (argument[0] == '+') {
-            accepted = choose_prefix(argument + 1);
-        } else if (argument[0] == '?') {
-            accepted = false;
-        } else if (argument[0] == '-' || argument[0] == '/') {
-            const char* word = argument + 1;
-            if (word[0] == 'h' || word[0] == 'H' || word[0] == '?')
-                accepted = false;
-            else if (same_word(word, "prefix"))
-                accepted = i + 1 < arguments.size() && choose_prefix(arguments[++i].c_str());
-            else if (same_word(word, "noprefix"))
-                accepted = choose_prefix(nullptr);
-            else if (same_word(word, "clipview"))
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        bool accepted = true;
+        switch (scan_prefix_option(texts, i, prefix)) {
+        case OptionScan::Rejected:
+            return false;
+        case OptionScan::Accepted:
+            prefixChoice = prefix.text;
+            break;
+        case OptionScan::NotPrefixOption:
+            if (is_option_word(texts[i], "clipview"))
                 accepted = choose_viewer(true);
-            else if (same_word(word, "noclipview"))
+            else if (is_option_word(texts[i], "noclipview"))
                 accepted = choose_viewer(false);
+            else if (fileName)
+                accepted = false;
             else
-                accepted = name_file(argument);
-        } else {
-            accepted = name_file(argument);
+                fileName = texts[i];
+            break;
         }
         if (!accepted)
             return false;

@@ -1,5 +1,6 @@
 // The main window's dialog procedure: start-up, layout, commands, drops,
 // colours, menu help and shutdown.
+#include "decode_sources.h"
 #include "main_window.h"
 
 #include "about_box.h"

@@ -30,15 +30,8 @@ struct MainWindowState {
 
 extern MainWindowState mainWindow;
 
-// The procedure of dialog 102.
+// The procedure of the main window's dialog, IDD_MAIN.
 INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Opens the file and decodes it into the report box; a file that cannot be
-// opened gives the "Cannot open file" box and changes nothing.
-void load_log_file(const char* name);
-
-// Decodes the clipboard into the report box (command 40003).
-void decode_clipboard();
 
 // The report buffer's text into the report box, the source into status part 0.
 void show_report(const char* source);

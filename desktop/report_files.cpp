@@ -2,6 +2,7 @@
 #include "report_files.h"
 
 #include "banner.h"
+#include "decode_sources.h"
 #include "error_boxes.h"
 #include "line_output.h"
 #include "main_window.h"

@@ -3,6 +3,7 @@
 //     against qd.exe decoding the same file (both inside Wine);
 //  2. the time to show a report of 100 000 lines in the report box.
 // Prints figures; judges nothing.
+#include "decode_sources.h"
 #include "decoder.h"
 #include "main_window.h"
 #include "report_buffer.h"

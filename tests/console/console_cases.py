@@ -6,8 +6,9 @@ and its exit status with the row's expectation.  Banner line 1 carries the
 compile date, so it is checked against a pattern and then compared as a
 placeholder; every other byte is compared as it is.
 
-    python3 tests/console/console_cases.py --qd build/native/bin/qd
-    python3 tests/console/console_cases.py --qd qd.exe --emulator wine --crlf --tag W32
+    python3 tests/console/console_cases.py --qd build/native/bin/qd \
+        --facts build/native/generated/product_facts.h
+    python3 tests/console/console_cases.py --qd qd.exe --emulator wine --crlf --tag W32 --facts ...
 
 Standard library only.  Each case runs in a fresh temporary directory that
 holds the files the row names, so file names in messages are stable.
@@ -25,11 +26,14 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
+sys.path.insert(0, str(HERE.parent))
+from product_facts import read_product_facts  # noqa: E402
 EXAMPLES = ROOT / "examples"
 EXPECTED = HERE / "expected"
 
 USAGE = "Usage: #qd [+prefix | -prefix string | -noprefix] {<stream | file}"
-NOTICE = "Copyright (c) 2026 Qalimo Diagnostics. All rights reserved."
+# Version and notice come from the build's product facts (--facts).
+FACTS = {}
 RULE = "-" * 76
 NO_DATA = "no recognizable data found!"
 ENOENT = "No such file or directory"
@@ -46,6 +50,13 @@ class Banner1:
         self.prefix = prefix
 
 
+class Notice:
+    """Expected banner line 2, the notice, known once the facts are read."""
+
+    def __init__(self, prefix):
+        self.prefix = prefix
+
+
 class Tty:
     """Argument placeholder: the path of the pseudo-terminal made for the case."""
 
@@ -54,7 +65,7 @@ TTY = Tty()
 
 
 def report(body, prefix=""):
-    return ([Banner1(prefix), prefix + NOTICE, prefix + RULE]
+    return ([Banner1(prefix), Notice(prefix), prefix + RULE]
             + [prefix + line for line in body])
 
 
@@ -86,20 +97,9 @@ V34_LOG, V90_LOG, BAD_LOG = V34 + ".log", V90 + ".log", BAD + ".log"
 TINY_IN = b"DIAG <2A4D3263 0=10>\nOK\n"
 TINY = ["Diag Command Specification rev.: 1.0"]
 
-# The worked example of the report format, line for line.
-WORKED_IN = (b"DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C 20=C 21=4 40=1 44=1 60=3E 99=1>\n"
-             b"OK\n")
-WORKED = [
-    "Diag Command Specification rev.: 1.0",
-    "Call Setup Result code         : No previous call",
-    "Multi-media mode               : Data Only",
-    "DTE-DCE interface mode         : Async data",
-    "TX/RX signal power level, -dBm : 12/20",
-    "TX/RX Negotiation              : V.34 / V.23 Constant Carrier (1200/75)",
-    "Protocol/Compression           : V.42 LAPM/V.42bis",
-    "Termination Cause              : No Modulationin Common",
-    "Manufacturer key               : 1",
-]
+# The worked example of the report format and its rows.
+WORKED_IN = (EXAMPLES / "worked-example.txt").read_bytes()
+WORKED = (EXAMPLES / "worked-example.report").read_text(encoding="latin-1").splitlines()
 
 # Only the first line has a valid stamp: '/' and ',' are punctuation like
 # '.', but '.' in place of ':' is not, two blanks after "Recv:" leave a blank
@@ -251,7 +251,7 @@ MONTHS = "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec"
 def banner1_pattern(tag, prefix):
     return re.compile(
         (re.escape(prefix) + re.escape("Qalimo Diagnostics/" + tag)
-         + r", version 1\.1\.0\.1, compiled at (?:%s) (?: [1-9]|[12][0-9]|3[01]) [0-9]{4}"
+         + re.escape(", version " + FACTS["QD_VERSION_TEXT"]) + r", compiled at (?:%s) (?: [1-9]|[12][0-9]|3[01]) [0-9]{4}"
            r" [0-2][0-9]:[0-5][0-9]:[0-5][0-9]" % MONTHS).encode("latin-1"))
 
 
@@ -260,8 +260,13 @@ def placeholder(prefix):
 
 
 def expected_bytes(expect, eol):
-    parts = [placeholder(i.prefix) if isinstance(i, Banner1) else i.encode("latin-1")
-             for i in expect]
+    def text(item):
+        if isinstance(item, Banner1):
+            return placeholder(item.prefix)
+        if isinstance(item, Notice):
+            return (item.prefix + FACTS["QD_COPYRIGHT"]).encode("latin-1")
+        return item.encode("latin-1")
+    parts = [text(i) for i in expect]
     return b"".join(p + eol for p in parts)
 
 
@@ -403,8 +408,10 @@ def main():
     ap.add_argument("--platform", choices=["linux", "windows"],
                     help="which platform-only rows run (default: windows with --emulator)")
     ap.add_argument("--holder", help="program that holds a file open: HOLDER read|write PATH")
+    ap.add_argument("--facts", required=True, help="the build's generated product_facts.h")
     ap.add_argument("-k", metavar="TEXT", help="run only cases whose name contains TEXT")
     opts = ap.parse_args()
+    FACTS.update(read_product_facts(opts.facts))
 
     platform = opts.platform or ("windows" if opts.emulator else "linux")
     eol = b"\r\n" if opts.crlf else b"\n"

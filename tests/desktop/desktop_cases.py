@@ -6,7 +6,8 @@ the whole run); the outside clipboard is set and read with xclip on the rig's
 display.  Each case says what it expects and what came.
 
     python3 tests/desktop/desktop_cases.py --qdw '.../#qdw.exe' \
-        --driver .../qdw_driver.exe --qd .../qd.exe --holder .../hold_open.exe
+        --driver .../qdw_driver.exe --qd .../qd.exe --holder .../hold_open.exe \
+        --facts build/windows/generated/product_facts.h
 
 Needs WINE, WINEPREFIX and DISPLAY from scripts/wine-rig.  Standard library only.
 """
@@ -22,12 +23,13 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests"))
+from product_facts import read_product_facts  # noqa: E402
 EXAMPLE = ROOT / "examples" / "v90-plain.log"
 USAGE = "Usage: #qdw [+prefix | -prefix string | -noprefix] [-clipview | -noclipview] [file]"
-NOTICE = "Copyright (c) 2026 Qalimo Diagnostics. All rights reserved."
-PRODUCT = re.compile(r"Qalimo Diagnostics/W32, version 1\.1\.0\.1, compiled at "
-                     r"[A-Z][a-z]{2} [ \d]\d \d{4} \d\d:\d\d:\d\d")
-DIAG_A = "DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C 20=C 21=4 40=1 44=1 60=3E 99=1>\nOK\n"
+NOTICE = None    # banner lines 1 and 2, from the build's product facts (--facts)
+PRODUCT = None
+DIAG_A = (ROOT / "examples" / "worked-example.txt").read_text()
 DIAG_B = "DIAG <2A4D3263 0=11 60=3E>\nOK\n"
 NO_STATISTICS = "no statistics data in clipboard available!\r\n"
 WAIT_MS = 10000   # deadline for windows and boxes to appear, not a measure
@@ -316,7 +318,13 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--qd", required=True)
     parser.add_argument("--holder", required=True)
+    parser.add_argument("--facts", required=True, help="the build's generated product_facts.h")
     args = parser.parse_args()
+    global NOTICE, PRODUCT
+    facts = read_product_facts(args.facts)
+    NOTICE = facts["QD_COPYRIGHT"]
+    PRODUCT = re.compile(re.escape(facts["QD_PRODUCT_NAME"] + "/W32, version " + facts["QD_VERSION_TEXT"])
+                         + r", compiled at [A-Z][a-z]{2} [ \d]\d \d{4} \d\d:\d\d:\d\d")
     for name in ("qdw", "driver", "qd", "holder"):
         setattr(args, name, str(Path(getattr(args, name)).resolve()))
     wine = os.environ.get("WINE", "wine")

@@ -14,7 +14,6 @@
 
 namespace {
 
-const std::string DiagText = "DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C 20=C 21=4 40=1 44=1 60=3E 99=1>\r\nOK\r\n";
 
 TEST(DesktopMain, UsageErrorsShowTheUsageBoxAndReturnZero)
 {

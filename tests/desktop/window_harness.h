@@ -3,14 +3,19 @@
 // with deadlines, clipboard helpers and a thread that answers modal windows.
 #pragma once
 
+#include "decode_sources.h"
 #include "main_window.h"
 #include "report_buffer.h"
+#include "worked_example.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The worked example of the report format as a Windows log holds it.
+inline const std::string DiagText(WorkedExampleAnswerCrLf);
 
 // Runs messages through the program's own loop step until pred holds or the
 // deadline passes; returns pred's last value. Notes a quit message.

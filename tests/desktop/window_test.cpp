@@ -17,7 +17,6 @@
 
 namespace {
 
-const std::string DiagText = "DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C 20=C 21=4 40=1 44=1 60=3E 99=1>\r\nOK\r\n";
 const std::string OtherDiagText = "DIAG <2A4D3263 0=11 60=3E>\r\nOK\r\n";
 constexpr const char* NoStatistics = "no statistics data in clipboard available!\r\n";
 

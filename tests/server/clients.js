@@ -1,7 +1,10 @@
 // A JScript client of Qdw.QDDiag: the same calls and output as clients.vbs.
 var crlf = "\r\n";
-var complete = "ATI11" + crlf +
-    "DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C 20=C 21=4 40=1 44=1 60=3E 99=1>" + crlf + "OK" + crlf;
+// The worked example lies beside the script, with LF line ends.
+var fso = new ActiveXObject("Scripting.FileSystemObject");
+var example = fso.OpenTextFile(fso.BuildPath(fso.GetParentFolderName(WScript.ScriptFullName), "worked-example.txt"));
+var complete = "ATI11" + crlf + example.ReadAll().replace(/\n/g, crlf);
+example.Close();
 var stamped = "20.11.2002 22:29:13.95 - Recv: ATI11" + crlf +
     "20.11.2002 22:29:14.00 - Recv: DIAG <2A4D3263 0=10 1=0 2=0 3=0 10=14 11=0C>" + crlf +
     "20.11.2002 22:29:14.01 - Recv: DIAG <2A4D3263 20=C 21=4 40=1 44=1 60=3E 99=1>" + crlf +

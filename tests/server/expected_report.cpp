@@ -37,3 +37,11 @@ std::string narrow(const wchar_t* text, std::size_t length)
     result.resize(static_cast<std::size_t>(bytes));
     return result;
 }
+
+ReportRows lines_of(std::string_view text)
+{
+    ReportRows lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}

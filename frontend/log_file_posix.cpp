@@ -1,29 +1,17 @@
-// Platform side of the console program's input.
-#include "input_file.h"
+// Log files on POSIX systems: no sharing modes, a plain open.
+#include "log_file.h"
 
 #include <cerrno>
 #include <sys/stat.h>
-
-#ifdef _WIN32
-#include <io.h>
-#include <share.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
 #include <unistd.h>
-#endif
 
-std::FILE* open_input_file(const char* name)
+std::FILE* open_log_file(const char* name)
 {
-#ifdef _WIN32
-    std::FILE* file = _fsopen(name, "rt", _SH_DENYWR);
-#else
     std::FILE* file = std::fopen(name, "rt");
-#endif
     if (!file)
         return nullptr;
-    // Some systems open a directory for reading and fail only at the first
-    // read; say so now, as an open error.
+    // A directory opens for reading and fails only at the first read; say so
+    // now, as an open error.
     struct stat info;
     if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
         std::fclose(file);

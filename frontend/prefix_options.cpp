@@ -1,0 +1,63 @@
+#include "prefix_options.h"
+
+#include "line_output.h"
+
+namespace {
+
+bool is_switch_char(char c) { return c == '-' || c == '/'; }
+
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view word)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (text.size() != word.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lower(text[i]) != word[i])
+            return false;
+    return true;
+}
+
+bool is_help_request(std::string_view arg)
+{
+    if (arg.starts_with('?'))
+        return true;
+    return arg.size() > 1 && is_switch_char(arg[0]) && (arg[1] == 'h' || arg[1] == 'H' || arg[1] == '?');
+}
+
+} // namespace
+
+bool is_option_word(std::string_view argument, std::string_view word)
+{
+    return !argument.empty() && is_switch_char(argument[0]) && equals_ignoring_ascii_case(argument.substr(1), word);
+}
+
+OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_t& index, PrefixChoice& choice)
+{
+    const char* argument = arguments[index];
+    const std::string_view arg = argument;
+    const char* text;
+    if (arg.starts_with('+'))
+        text = argument + 1;
+    else if (is_help_request(arg))
+        return OptionScan::Rejected;
+    else if (is_option_word(arg, "prefix")) {
+        if (index + 1 == arguments.size())
+            return OptionScan::Rejected;
+        text = arguments[++index];
+    } else if (is_option_word(arg, "noprefix"))
+        text = nullptr;
+    else
+        return OptionScan::NotPrefixOption;
+
+    if (choice.made)
+        return OptionScan::Rejected;
+    choice = {true, text};
+    return OptionScan::Accepted;
+}
+
+void set_prefix_text(const char* text, std::string& storage)
+{
+    storage = text;
+    storage += ' ';
+    set_line_prefix(storage);
+}

@@ -1,0 +1,33 @@
+// The command-line rules the console and desktop programs share: the prefix
+// options, help requests and the blank that ends a chosen prefix.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct PrefixChoice {
+    bool made = false;            // the one prefix option of the command line was given
+    const char* text = nullptr;   // nullptr: no prefix text ("-noprefix", or no option)
+};
+
+enum class OptionScan {
+    NotPrefixOption,   // neither a prefix option nor a help request
+    Accepted,          // a prefix option, now in the choice
+    Rejected,          // a help request, a second prefix option, "-prefix" without its text
+};
+
+// Looks at arguments[index]: "+text", "-prefix text", "-noprefix" (any case,
+// '/' for '-'), or a help request ("-h...", "-H...", "-?...", "?..."). The
+// text of "-prefix" is the next argument, taken as it is; index is moved onto
+// it.
+OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_t& index, PrefixChoice& choice);
+
+// True when argument is '-' or '/' followed by word, compared whole and with
+// ASCII letters regardless of case.
+bool is_option_word(std::string_view argument, std::string_view word);
+
+// The line prefix for a prefix text: the text and one blank, kept in storage,
+// which must live while lines are written.
+void set_prefix_text(const char* text, std::string& storage);
