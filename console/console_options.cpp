@@ -2,6 +2,8 @@
 // regardless of case, so "-PreFix" is the prefix option and "-pre" a file name.
 #include "console_options.h"
 
+#include "command_line.h"
+
 #include <string_view>
 
 namespace {
@@ -17,7 +19,7 @@ bool equals_ignoring_ascii_case(std::string_view text, std::string_view word)
     return true;
 }
 
-bool is_switch_char(char c) { return c == '-' || c == '/'; }
+bool is_switch_char(char c) { return SwitchCharacters.find(c) != SwitchCharacters.npos; }
 
 } // namespace
 

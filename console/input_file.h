@@ -1,7 +1,9 @@
-// Opening the named input file and the interactive-device test, the two
-// places where the console program meets the platform.
+// Where the console program meets the system's files: opening the named
+// input, the tests on the input stream, its offset after the decode. Each
+// system has its own source file for these.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Opens for reading in text mode, others may read but not write the file
@@ -14,3 +16,9 @@ bool is_regular_file(std::FILE* stream);
 
 // True when the stream is a terminal or another interactive character device.
 bool is_interactive(std::FILE* stream);
+
+// Moves the offset of the stream's file back by unread characters that were
+// read but not used, so that a program that shares the open file (a shell
+// running `{ qd; cat; } < log`) goes on from there. Nothing happens where the
+// file cannot seek.
+void give_back_unread(std::FILE* stream, std::size_t unread);

@@ -1,15 +1,17 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
 // file and writes the report on standard output.
 #include "banner.h"
+#include "command_line.h"
 #include "console_options.h"
 #include "decoder.h"
 #include "input_file.h"
 #include "line_output.h"
 #include "report_output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <span>
 
 namespace {
 
@@ -40,11 +42,17 @@ int main(int argc, char** argv)
     if (!parse_console_options(argc - 1, argv + 1, options))
         return finish(usage());
 
-    std::string prefix;
     if (options.prefixText) {
-        prefix = options.prefixText;
-        prefix += ' ';
-        set_line_prefix(prefix);
+        // The text and its space, in static storage that fits the longest
+        // argument the system passes (on Linux with pages larger than 4 KiB
+        // an argument can be longer; it is refused like a bad command line).
+        const std::span<char> storage = prefix_storage();
+        const std::size_t length = std::strlen(options.prefixText);
+        if (length >= storage.size())
+            return finish(usage());
+        std::memcpy(storage.data(), options.prefixText, length);
+        storage[length] = ' ';
+        set_line_prefix(std::string_view(storage.data(), length + 1));
     }
 
     std::FILE* input = stdin;
@@ -71,6 +79,8 @@ int main(int argc, char** argv)
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
             status = 1;
+        } else {
+            give_back_unread(input, source.unread);
         }
     }
     if (input != stdin)
