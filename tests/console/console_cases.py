@@ -179,7 +179,8 @@ LONG = [
 
 # hold:   (mode, name): another program keeps the file open for "read" or
 #         "write" while qd runs (Windows, where opens have sharing modes)
-# expect, status: either one value, or a dict by platform ("linux", "windows")
+# stdin, expect, status: either one value, or a dict by platform ("linux",
+#         "windows")
 # then:   a second command that shares qd's standard input, as in the shell's
 #         { qd; cat; } < file; QD stands for qd without arguments.  The output
 #         compared is that of both, the status that of the second.
@@ -302,13 +303,15 @@ CASES = [
     case("small-stack-pipe", ["+AT"], ("pipe", example(V90)), report(example_report(V90), "AT "), 0,
          only="linux", stack_kib=16),
 
-    # Input after the closing OK line is left for whoever reads on.
-    case("rest-after-ok-for-cat", [], ("file", TWO_REPORTS_IN), report(TINY) + AFTER_FIRST_OK, 0,
-         only="linux", then=["cat"]),
+    # Input after the closing OK line is left for whoever reads on; on
+    # Windows with CR LF line ends, which text-mode reading shortens.
+    case("rest-after-ok-for-cat", [], by_platform(("file", TWO_REPORTS_IN), ("file", crlf(TWO_REPORTS_IN))),
+         report(TINY) + AFTER_FIRST_OK, 0, then=["cat"]),
     case("two-reports-two-runs", [], ("file", TWO_REPORTS_IN), report(TINY) + report(SECOND), 0,
-         only="linux", then=[QD]),
-    case("rest-after-ok-past-block", ["+x"], ("file", LONG_TWO_REPORTS_IN),
-         report(TINY, "x ") + report(SECOND), 0, only="linux", then=[QD]),
+         then=[QD]),
+    case("rest-after-ok-past-block", ["+x"],
+         by_platform(("file", LONG_TWO_REPORTS_IN), ("file", crlf(LONG_TWO_REPORTS_IN))),
+         report(TINY, "x ") + report(SECOND), 0, then=[QD]),
     # A live capture: the pipe stays open after OK, and qd ends all the same.
     case("open-pipe-ends-at-ok", [], ("open-pipe", TINY_IN), report(TINY), 0),
 
@@ -389,6 +392,10 @@ def heap_allocations(cmd, cwd, stdin_data):
 
 def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
     """Runs one case; returns a list of failure texts (empty when it passed)."""
+    def for_platform(value):
+        return value[platform] if isinstance(value, dict) else value
+
+    c = dict(c, stdin=for_platform(c["stdin"]))
     if c["hold"] and not holder_cmd:
         return ["this case needs --holder, the program that holds a file open"]
     with tempfile.TemporaryDirectory(prefix="qd-case-") as cwd:
@@ -476,9 +483,6 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
                 else:
                     x.close()
 
-    def for_platform(value):
-        return value[platform] if isinstance(value, dict) else value
-
     failures = []
     status, expect = for_platform(c["status"]), for_platform(c["expect"])
     if proc.returncode != status:
@@ -560,7 +564,8 @@ def main():
             failed += 1
             shown_args = " ".join(shlex.quote("<tty>" if a is TTY else "<dir>/" + a.name
                                               if isinstance(a, InCase) else a[:60]) for a in c["args"])
-            print("FAIL %s: qd %s  (stdin: %s)" % (c["name"], shown_args, c["stdin"][0]))
+            stdin = c["stdin"][platform] if isinstance(c["stdin"], dict) else c["stdin"]
+            print("FAIL %s: qd %s  (stdin: %s)" % (c["name"], shown_args, stdin[0]))
             for f in failures:
                 print("  " + f)
         else:
