@@ -147,10 +147,11 @@ TWO_REPORTS_IN = (b"DIAG <2A4D3263 0=10>\nOK\nafter the first\n"
                   b"DIAG <2A4D3263 1=0>\nOK\nafter the second\n")
 AFTER_FIRST_OK = ["after the first", "DIAG <2A4D3263 1=0>", "OK", "after the second"]
 SECOND = ["Call Setup Result code         : No previous call"]
-# The same with the first OK line far inside the read-ahead, and a second
-# report far beyond it.
-LONG_TWO_REPORTS_IN = (b"noise\n" * 20000 + b"DIAG <2A4D3263 0=10>\nOK\n" + b"between\n" * 50000
-                       + b"DIAG <2A4D3263 1=0>\nOK\n")
+# The same with the first OK line beyond the first 64 KiB, the second report
+# right after it and much text after that, all of it within reach of a
+# read-ahead.
+LONG_TWO_REPORTS_IN = (b"noise\n" * 20000 + b"DIAG <2A4D3263 0=10>\nOK\n"
+                       + b"DIAG <2A4D3263 1=0>\nOK\n" + b"after\n" * 50000)
 
 MANY_KEYS_IN = (b"DIAG <2A4D3263 " + b"7=1 " * 200 + b">\n") * 20000 + b"OK\n"
 assert len(MANY_KEYS_IN) > 16 * 10**6
@@ -297,11 +298,12 @@ CASES = [
     case("output-full-stops-reading", [], ("file", MANY_KEYS_IN), None, 1,
          only="linux", stdout="full", max_read=1 << 20),
 
-    # Little stack: the large buffers are static.
+    # Little stack: the large buffers are static. (The kernel shifts the
+    # start of the stack by up to 8 KiB at random, within the same limit.)
     case("small-stack-file", [V34_LOG], ("pipe", b""), report(example_report(V34)), 0,
-         files={V34_LOG: example(V34)}, only="linux", stack_kib=16),
+         files={V34_LOG: example(V34)}, only="linux", stack_kib=32),
     case("small-stack-pipe", ["+AT"], ("pipe", example(V90)), report(example_report(V90), "AT "), 0,
-         only="linux", stack_kib=16),
+         only="linux", stack_kib=32),
 
     # Input after the closing OK line is left for whoever reads on; on
     # Windows with CR LF line ends, which text-mode reading shortens.
