@@ -1,8 +1,10 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
 // file and writes the report on standard output.
 #include "banner.h"
+#include "command_line.h"
 #include "console_options.h"
 #include "decoder.h"
+#include "input_file.h"
 #include "log_file.h"
 #include "line_output.h"
 #include "prefix_options.h"
@@ -11,7 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <span>
 
 namespace {
 
@@ -42,9 +44,10 @@ int main(int argc, char** argv)
     if (!parse_console_options(argc - 1, argv + 1, options))
         return finish(usage());
 
-    std::string prefix;
-    if (options.prefixText)
-        set_prefix_text(options.prefixText, prefix);
+    // The storage fits the longest argument the system passes; a longer one
+    // (Linux with pages larger than 4 KiB) is refused like a bad command line.
+    if (options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))
+        return finish(usage());
 
     std::FILE* input = stdin;
     if (options.inputFile) {
@@ -70,6 +73,8 @@ int main(int argc, char** argv)
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
             status = 1;
+        } else {
+            give_back_unread(input, source.unread);
         }
     }
     if (input != stdin)

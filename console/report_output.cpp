@@ -3,6 +3,7 @@
 #include "report_output.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -20,6 +21,10 @@ void write_report_line(LinePieces pieces)
     for (std::string_view piece : pieces)
         put(piece);
     std::fputc('\n', stdout);
+    // Once standard output has failed (a full disk, a closed pipe) every
+    // further line would fail too: the run ends here, as a failure.
+    if (std::ferror(stdout))
+        std::exit(1);
 }
 
 void write_report_line(std::string_view text) { write_report_line(LinePieces(&text, 1)); }

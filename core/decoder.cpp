@@ -10,6 +10,7 @@
 #include "stream_chunks.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -21,9 +22,11 @@ static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_wi
 
 void decode_stream(ScanState& state, DecodeSource& source)
 {
+    // Static, not on the stack: the block alone is 64 KiB.
+    static StreamChunks chunks;
+    static char chunk[ChunkSize];
+    chunks.start(source.stream, source.readAhead);
     state.slots.copyVerbatim = true;
-    StreamChunks chunks(source.stream, source.readAhead);
-    char chunk[ChunkSize];
     for (;;) {
         if (!state.diagSeen)
             chunks.skip_until(MarkerStart);
@@ -31,8 +34,10 @@ void decode_stream(ScanState& state, DecodeSource& source)
             break;
         if (!state.diagSeen && !std::strstr(chunk, MarkerStart.data()))
             continue;
-        if (scan_chunk(state, chunk))
+        if (scan_chunk(state, chunk)) {
+            source.unread = chunks.unread();
             return;
+        }
     }
     source.readError = chunks.error();
 }
@@ -55,7 +60,10 @@ int decode_text(ScanState& state, char* text)
 
 int decode_diagnostics(InputMode mode, DecodeSource& source)
 {
-    ScanState state;
+    // The slots take some kilobytes; fresh for every decode, built in place.
+    static ScanState state;
+    std::destroy_at(&state);
+    std::construct_at(&state);
     TextCopy clipboardCopy;   // the slots may point into it until the rows are written
     switch (mode) {
     case InputMode::LineStream:

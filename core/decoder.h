@@ -18,8 +18,11 @@ struct DecodeSource {
     bool readAhead = false;        // LineStream: reads never wait (a regular file), so read in blocks
     int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
     ClipboardSource* clipboard = nullptr;   // ClipboardText: the front-end's clipboard
+    std::size_t unread = 0;        // LineStream: characters read ahead beyond the chunk the decode ended with
 };
 
+// Not re-entrant: a stream decode works in static buffers, so that it needs
+// little stack.
 // Returns 0 when the rows were written, 1 when the decode stopped early with
 // a message (no report marker in a whole text or on the clipboard, no
 // clipboard text).

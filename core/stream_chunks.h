@@ -17,9 +17,20 @@ public:
     // blockSize (clamped to MinBlockSize..MaxBlockSize) is for tests that need
     // block boundaries within small inputs.
     StreamChunks(std::FILE* stream, bool readAhead, std::size_t blockSize = MaxBlockSize)
-        : stream_(stream), readAhead_(readAhead),
-          blockSize_(std::clamp(blockSize, MinBlockSize, MaxBlockSize))
     {
+        start(stream, readAhead, blockSize);
+    }
+    StreamChunks() = default;
+
+    // Begins reading another stream; the block is reused.
+    void start(std::FILE* stream, bool readAhead, std::size_t blockSize = MaxBlockSize)
+    {
+        stream_ = stream;
+        readAhead_ = readAhead;
+        blockSize_ = std::clamp(blockSize, MinBlockSize, MaxBlockSize);
+        atEnd_ = false;
+        error_ = 0;
+        begin_ = end_ = 0;
     }
 
     // The next chunk, zero-terminated; false when the stream ended or failed.
@@ -32,6 +43,9 @@ public:
     // errno of a failed read, 0 when the stream simply ended.
     int error() const { return error_; }
 
+    // Characters taken from the stream but not yet handed out as chunks.
+    std::size_t unread() const { return end_ - begin_; }
+
 private:
     static constexpr std::size_t ChunkText = ChunkSize - 1;
     static constexpr std::size_t MinBlockSize = 2 * ChunkSize;
@@ -40,9 +54,9 @@ private:
     void refill();
     void note_error();
 
-    std::FILE* stream_;
-    bool readAhead_;
-    std::size_t blockSize_;
+    std::FILE* stream_ = nullptr;
+    bool readAhead_ = false;
+    std::size_t blockSize_ = MaxBlockSize;
     bool atEnd_ = false;
     int error_ = 0;
     // Unread text of the block is [begin_, end_); begin_ is always where a

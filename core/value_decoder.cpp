@@ -39,23 +39,27 @@ char* formatted_slot(DecodeSlots& slots, std::size_t row, Slot slot)
     return slots.formatted[row][slot == Slot::First ? 0 : 1];
 }
 
-// Appends number in the given base at out and returns the end (not terminated).
-char* put_number(char* out, std::uint32_t number, int base = 10)
+// Appends number in the given base at out, which must lie before end, and
+// returns the end of the digits (not terminated).
+char* put_number(char* out, char* end, std::uint32_t number, int base = 10)
 {
-    return std::to_chars(out, out + FormattedTextSize, number, base).ptr;
+    return std::to_chars(out, end, number, base).ptr;
 }
+
+// The end of the formatted slot that begins at out.
+char* slot_end(char* out) { return out + FormattedTextSize; }
 
 const char* format_decimal(std::uint32_t number, char* out)
 {
-    *put_number(out, number) = '\0';
+    *put_number(out, slot_end(out), number) = '\0';
     return out;
 }
 
 const char* format_revision(std::uint32_t number, char* out)
 {
-    char* end = put_number(out, (number >> 4) & 0xF, 16);
-    *end++ = '.';
-    *put_number(end, number & 0xF, 16) = '\0';
+    char* p = put_number(out, slot_end(out), (number >> 4) & 0xF, 16);
+    *p++ = '.';
+    *put_number(p, slot_end(out), number & 0xF, 16) = '\0';
     return out;
 }
 
@@ -103,7 +107,7 @@ const char* format_freq_offset(std::uint32_t field, char* out)
         *p++ = '-';
     else if (field != 0)
         *p++ = '+';
-    p = put_number(p, hundredths / 100);
+    p = put_number(p, slot_end(out), hundredths / 100);
     *p++ = '.';
     *p++ = static_cast<char>('0' + hundredths % 100 / 10);
     *p++ = static_cast<char>('0' + hundredths % 10);

@@ -13,6 +13,7 @@
 #include "settings_file.h"
 
 #include <commctrl.h>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -64,8 +65,10 @@ int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int
             fileName = fileSetting.c_str();
     }
     std::string prefix;
-    if (prefixChoice)
+    if (prefixChoice) {
+        prefix.resize(std::strlen(prefixChoice) + 1);
         set_prefix_text(prefixChoice, prefix);
+    }
     mainWindow.startupFile = fileName;
     mainWindow.clipboardViewer = viewer;
 

@@ -1,10 +1,13 @@
 #include "prefix_options.h"
 
 #include "line_output.h"
+#include "switch_characters.h"
+
+#include <cstring>
 
 namespace {
 
-bool is_switch_char(char c) { return c == '-' || c == '/'; }
+bool is_switch_char(char c) { return SwitchCharacters.find(c) != SwitchCharacters.npos; }
 
 bool equals_ignoring_ascii_case(std::string_view text, std::string_view word)
 {
@@ -55,9 +58,13 @@ OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_
     return OptionScan::Accepted;
 }
 
-void set_prefix_text(const char* text, std::string& storage)
+bool set_prefix_text(const char* text, std::span<char> storage)
 {
-    storage = text;
-    storage += ' ';
-    set_line_prefix(storage);
+    const std::size_t length = std::strlen(text);
+    if (length >= storage.size())
+        return false;
+    std::memcpy(storage.data(), text, length);
+    storage[length] = ' ';
+    set_line_prefix(std::string_view(storage.data(), length + 1));
+    return true;
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 
 struct PrefixChoice {
@@ -18,16 +17,17 @@ enum class OptionScan {
     Rejected,          // a help request, a second prefix option, "-prefix" without its text
 };
 
-// Looks at arguments[index]: "+text", "-prefix text", "-noprefix" (any case,
-// '/' for '-'), or a help request ("-h...", "-H...", "-?...", "?..."). The
-// text of "-prefix" is the next argument, taken as it is; index is moved onto
-// it.
+// Looks at arguments[index]: "+text", "-prefix text", "-noprefix" (any case;
+// '/' for '-' where the system takes '/' for options), or a help request
+// ("-h...", "-H...", "-?...", "?..."). The text of "-prefix" is the next
+// argument, taken as it is; index is moved onto it.
 OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_t& index, PrefixChoice& choice);
 
-// True when argument is '-' or '/' followed by word, compared whole and with
-// ASCII letters regardless of case.
+// True when argument is a switch character followed by word, compared whole
+// and with ASCII letters regardless of case.
 bool is_option_word(std::string_view argument, std::string_view word);
 
-// The line prefix for a prefix text: the text and one blank, kept in storage,
-// which must live while lines are written.
-void set_prefix_text(const char* text, std::string& storage);
+// The line prefix for a prefix text: the text and one blank, copied into
+// storage, which must live while lines are written. False when they do not
+// fit.
+bool set_prefix_text(const char* text, std::span<char> storage);

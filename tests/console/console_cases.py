@@ -18,6 +18,7 @@ import argparse
 import os
 import pty
 import re
+import resource
 import shlex
 import subprocess
 import sys
@@ -62,6 +63,20 @@ class Tty:
 
 
 TTY = Tty()
+
+
+class InCase:
+    """Argument placeholder: the absolute path of a file in the case's directory."""
+
+    def __init__(self, name):
+        self.name = name
+
+
+class Qd:
+    """Command placeholder in a row's "then": qd itself, with no arguments."""
+
+
+QD = Qd()
 
 
 def report(body, prefix=""):
@@ -127,6 +142,20 @@ CHUNK = [
     "TX/RX chars sent               : 9/291",
 ]
 
+# Two reports, the second after text that is not part of the first.
+TWO_REPORTS_IN = (b"DIAG <2A4D3263 0=10>\nOK\nafter the first\n"
+                  b"DIAG <2A4D3263 1=0>\nOK\nafter the second\n")
+AFTER_FIRST_OK = ["after the first", "DIAG <2A4D3263 1=0>", "OK", "after the second"]
+SECOND = ["Call Setup Result code         : No previous call"]
+# The same with the first OK line beyond the first 64 KiB, the second report
+# right after it and much text after that, all of it within reach of a
+# read-ahead.
+LONG_TWO_REPORTS_IN = (b"noise\n" * 20000 + b"DIAG <2A4D3263 0=10>\nOK\n"
+                       + b"DIAG <2A4D3263 1=0>\nOK\n" + b"after\n" * 50000)
+
+MANY_KEYS_IN = (b"DIAG <2A4D3263 " + b"7=1 " * 200 + b">\n") * 20000 + b"OK\n"
+assert len(MANY_KEYS_IN) > 16 * 10**6
+
 CTRL_Z_IN = b"DIAG <2A4D3263 0=10>\n\x1a\nDIAG <2A4D3263 1=0>\nOK\n"
 CTRL_Z = TINY + ["Call Setup Result code         : No previous call"]
 
@@ -151,13 +180,31 @@ LONG = [
 
 # hold:   (mode, name): another program keeps the file open for "read" or
 #         "write" while qd runs (Windows, where opens have sharing modes)
+# stdin, expect, status: either one value, or a dict by platform ("linux",
+#         "windows")
+# then:   a second command that shares qd's standard input, as in the shell's
+#         { qd; cat; } < file; QD stands for qd without arguments.  The output
+#         compared is that of both, the status that of the second.
+# heap_baseline: arguments of a second run under valgrind that must make as
+#         many heap allocations as the row's own arguments
+# stack_kib: the run's stack limit (ulimit -s)
+# max_read: at most this many bytes of a "file" standard input may be
+#         consumed (its offset when qd has ended)
 
-def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe", hold=None):
+def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe", hold=None,
+         then=None, heap_baseline=None, stack_kib=None, max_read=None):
     return dict(name=name, args=args, stdin=stdin, expect=expect, status=status,
-                files=files or {}, only=only, stdout=stdout, hold=hold)
+                files=files or {}, only=only, stdout=stdout, hold=hold, then=then,
+                heap_baseline=heap_baseline, stack_kib=stack_kib, max_read=max_read)
 
 
-HELP_FORMS = ["-h", "-help", "-H", "/?", "/h", "?x", "-home"]
+def by_platform(linux, windows):
+    return {"linux": linux, "windows": windows}
+
+
+HELP_FORMS = ["-h", "-help", "-H", "-?", "?x", "-home"]
+# '/' begins an option on Windows; on Linux it begins every absolute path.
+SLASH_HELP_FORMS = ["/?", "/h", "/Help", "/home/alice/call.log"]
 
 CASES = [
     # Where the input comes from.
@@ -190,6 +237,26 @@ CASES = [
 ] + [
     case("help " + form, [form], ("pipe", TINY_IN), usage(), 1) for form in HELP_FORMS
 ] + [
+    case("slash " + form, [form], ("pipe", TINY_IN),
+         by_platform(cannot_open(form, ENOENT), usage()), 1) for form in SLASH_HELP_FORMS
+] + [
+    case("slash-prefix", ["/prefix", "x"], ("pipe", TINY_IN),
+         by_platform(usage(), report(TINY, "x ")), by_platform(1, 0)),
+    case("slash-noprefix", ["/NOPREFIX"], ("pipe", TINY_IN),
+         by_platform(cannot_open("/NOPREFIX", ENOENT), report(TINY)), by_platform(1, 0)),
+    case("absolute-path", [InCase(V90_LOG)], ("pipe", b""), report(example_report(V90)), 0,
+         files={V90_LOG: example(V90)}),
+    case("absolute-path-and-prefix", ["+AT", InCase(V90_LOG)], ("pipe", b""),
+         report(example_report(V90), "AT "), 0, files={V90_LOG: example(V90)}),
+    # The longest argument Linux passes (32 pages of 4 KiB with its
+    # terminator): the prefix costs no more heap than no prefix at all.
+    case("longest-prefix", ["-prefix", "p" * (32 * 4096 - 1), V34_LOG], ("pipe", b""),
+         report(example_report(V34), "p" * (32 * 4096 - 1) + " "), 0,
+         files={V34_LOG: example(V34)}, only="linux", heap_baseline=[V34_LOG]),
+    case("long-prefix-heap", ["-prefix", "a_prefix_longer_than_fifteen_chars", V34_LOG], ("pipe", b""),
+         report(example_report(V34), "a_prefix_longer_than_fifteen_chars "), 0,
+         files={V34_LOG: example(V34)}, only="linux", heap_baseline=["-noprefix", V34_LOG]),
+] + [
     # File names.
     case("pre-is-a-file-name", ["-pre", V34_LOG], ("pipe", TINY_IN), usage(), 1,
          files={V34_LOG: example(V34)}),
@@ -209,9 +276,9 @@ CASES = [
          files={V34_LOG: example(V34)}),
     case("v34-crlf-stdin-file", [], ("file", crlf(example(V34))), report(example_report(V34)), 0),
     case("v90-pipe", [], ("pipe", example(V90)), report(example_report(V90)), 0),
-    case("v90-crlf-file-prefix-after", [V90_LOG, "/Prefix", "QD>"], ("pipe", b""),
+    case("v90-crlf-file-prefix-after", [V90_LOG, "-Prefix", "QD>"], ("pipe", b""),
          report(example_report(V90), "QD> "), 0, files={V90_LOG: crlf(example(V90))}),
-    case("bad-pairs-file", ["/NOPREFIX", BAD_LOG], ("pipe", b""), report(example_report(BAD)), 0,
+    case("bad-pairs-file", ["-NOPREFIX", BAD_LOG], ("pipe", b""), report(example_report(BAD)), 0,
          files={BAD_LOG: example(BAD)}),
     case("bad-pairs-crlf-pipe", ["+qd"], ("pipe", crlf(example(BAD))),
          report(example_report(BAD), "qd "), 0),
@@ -226,6 +293,29 @@ CASES = [
          report([NO_DATA]) + ["cannot read input: Input/output error"], 1, only="linux"),
     case("output-full", [V34_LOG], ("pipe", b""), None, 1,
          files={V34_LOG: example(V34)}, only="linux", stdout="full"),
+    # The first write that fails ends the run: of 16 MiB of unrecognised keys
+    # (800 000 message lines) little more than the read-ahead is consumed.
+    case("output-full-stops-reading", [], ("file", MANY_KEYS_IN), None, 1,
+         only="linux", stdout="full", max_read=1 << 20),
+
+    # Little stack: the large buffers are static. (The kernel shifts the
+    # start of the stack by up to 8 KiB at random, within the same limit.)
+    case("small-stack-file", [V34_LOG], ("pipe", b""), report(example_report(V34)), 0,
+         files={V34_LOG: example(V34)}, only="linux", stack_kib=32),
+    case("small-stack-pipe", ["+AT"], ("pipe", example(V90)), report(example_report(V90), "AT "), 0,
+         only="linux", stack_kib=32),
+
+    # Input after the closing OK line is left for whoever reads on; on
+    # Windows with CR LF line ends, which text-mode reading shortens.
+    case("rest-after-ok-for-cat", [], by_platform(("file", TWO_REPORTS_IN), ("file", crlf(TWO_REPORTS_IN))),
+         report(TINY) + AFTER_FIRST_OK, 0, then=["cat"]),
+    case("two-reports-two-runs", [], ("file", TWO_REPORTS_IN), report(TINY) + report(SECOND), 0,
+         then=[QD]),
+    case("rest-after-ok-past-block", ["+x"],
+         by_platform(("file", LONG_TWO_REPORTS_IN), ("file", crlf(LONG_TWO_REPORTS_IN))),
+         report(TINY, "x ") + report(SECOND), 0, then=[QD]),
+    # A live capture: the pipe stays open after OK, and qd ends all the same.
+    case("open-pipe-ends-at-ok", [], ("open-pipe", TINY_IN), report(TINY), 0),
 
     # Ctrl-Z ends text-mode input on Windows; elsewhere it is an ordinary byte.
     case("ctrl-z-ends-file", ["z.log"], ("pipe", b""), report(TINY), 0,
@@ -297,8 +387,22 @@ def stop_holder(proc):
     proc.wait(timeout=HANG_GUARD_SECONDS)
 
 
-def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd):
+def heap_allocations(cmd, cwd, stdin_data):
+    """The number of heap allocations valgrind counts in one run of cmd."""
+    log = os.path.join(cwd, "valgrind.log")
+    subprocess.run(["valgrind", "--log-file=" + log] + cmd, cwd=cwd, input=stdin_data,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=HANG_GUARD_SECONDS)
+    with open(log, encoding="latin-1") as f:
+        found = re.search(r"total heap usage: ([0-9,]+) allocs", f.read())
+    return int(found.group(1).replace(",", "")) if found else None
+
+
+def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
     """Runs one case; returns a list of failure texts (empty when it passed)."""
+    def for_platform(value):
+        return value[platform] if isinstance(value, dict) else value
+
+    c = dict(c, stdin=for_platform(c["stdin"]))
     if c["hold"] and not holder_cmd:
         return ["this case needs --holder, the program that holds a file open"]
     with tempfile.TemporaryDirectory(prefix="qd-case-") as cwd:
@@ -324,6 +428,12 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd):
                 f.write(c["stdin"][1])
             popen["stdin"] = open(path, "rb")
             to_close.append(popen["stdin"])
+        elif kind == "open-pipe":
+            # Written at once, closed only after qd has ended.
+            read_end, write_end = os.pipe()
+            os.write(write_end, c["stdin"][1])
+            popen["stdin"] = read_end
+            to_close += [read_end, write_end]
         elif kind == "null":
             popen["stdin"] = subprocess.DEVNULL
         elif kind == "closed":
@@ -339,20 +449,38 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd):
             popen["stdout"] = open("/dev/full", "wb")
             to_close.append(popen["stdout"])
 
-        args = [tty_path if a is TTY else a for a in c["args"]]
+        if c["stack_kib"]:
+            limit = c["stack_kib"] * 1024
+            popen["preexec_fn"] = lambda: resource.setrlimit(resource.RLIMIT_STACK, (limit, limit))
+
+        def actual(a):
+            if a is TTY:
+                return tty_path
+            return os.path.join(cwd, a.name) if isinstance(a, InCase) else a
+
+        args = [actual(a) for a in c["args"]]
+        cmd = qd_cmd + args
+        if c["then"]:
+            second = [shlex.join(qd_cmd) if a is QD else shlex.quote(a) for a in c["then"]]
+            cmd = ["sh", "-c", shlex.join(cmd) + "; " + " ".join(second)]
         holder = None
         if c["hold"]:
             holder = start_holder(holder_cmd, c["hold"][0], c["hold"][1], cwd)
             if not holder:
                 return ["the holder program could not open %s" % c["hold"][1]]
         try:
-            proc = subprocess.Popen(qd_cmd + args, **popen)
+            proc = subprocess.Popen(cmd, **popen)
             try:
                 out, err = proc.communicate(feed, timeout=HANG_GUARD_SECONDS)
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.communicate()
                 return ["no exit within %d s (waiting for input?)" % HANG_GUARD_SECONDS]
+            consumed = os.lseek(popen["stdin"].fileno(), 0, os.SEEK_CUR) if kind == "file" else None
+            allocations = None
+            if c["heap_baseline"] is not None:
+                allocations = (heap_allocations(qd_cmd + args, cwd, feed),
+                               heap_allocations(qd_cmd + c["heap_baseline"], cwd, feed))
         finally:
             if holder:
                 stop_holder(holder)
@@ -363,13 +491,22 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd):
                     x.close()
 
     failures = []
-    if proc.returncode != c["status"]:
-        failures.append("exit status: expected %d, got %d" % (c["status"], proc.returncode))
-    if c["expect"] is not None:
-        want = expected_bytes(c["expect"], eol)
-        got = normalise_banner(out or b"", c["expect"], eol, tag)
+    status, expect = for_platform(c["status"]), for_platform(c["expect"])
+    if proc.returncode != status:
+        failures.append("exit status: expected %d, got %d" % (status, proc.returncode))
+    if expect is not None:
+        want = expected_bytes(expect, eol)
+        got = normalise_banner(out or b"", expect, eol, tag)
         if got != want:
             failures.append("standard output differs:\n" + show_diff(want, got, eol))
+    if c["max_read"] is not None and consumed > c["max_read"]:
+        failures.append("read %d bytes of standard input, more than %d" % (consumed, c["max_read"]))
+    if allocations is not None:
+        if None in allocations:
+            failures.append("valgrind gave no heap summary")
+        elif allocations[0] != allocations[1]:
+            failures.append("heap allocations: %d, against %d with %s"
+                            % (allocations[0], allocations[1], " ".join(c["heap_baseline"])))
     if err and check_stderr:
         failures.append("standard error is not empty:\n" + show_lines(err, b"\n"))
     return failures
@@ -409,6 +546,8 @@ def main():
                     help="which platform-only rows run (default: windows with --emulator)")
     ap.add_argument("--holder", help="program that holds a file open: HOLDER read|write PATH")
     ap.add_argument("--facts", required=True, help="the build's generated product_facts.h")
+    ap.add_argument("--sanitized", action="store_true",
+                    help="qd was built with sanitizers: skip the heap and stack rows")
     ap.add_argument("-k", metavar="TEXT", help="run only cases whose name contains TEXT")
     opts = ap.parse_args()
     FACTS.update(read_product_facts(opts.facts))
@@ -425,14 +564,17 @@ def main():
     for c in CASES:
         if opts.k and opts.k not in c["name"]:
             continue
-        if c["only"] and c["only"] != platform:
+        if (c["only"] and c["only"] != platform
+                or opts.sanitized and (c["heap_baseline"] is not None or c["stack_kib"])):
             skipped += 1
             continue
-        failures = run_case(c, qd_cmd, opts.tag, eol, check_stderr, holder_cmd)
+        failures = run_case(c, qd_cmd, opts.tag, eol, check_stderr, holder_cmd, platform)
         if failures:
             failed += 1
-            shown_args = " ".join(shlex.quote("<tty>" if a is TTY else a) for a in c["args"])
-            print("FAIL %s: qd %s  (stdin: %s)" % (c["name"], shown_args, c["stdin"][0]))
+            shown_args = " ".join(shlex.quote("<tty>" if a is TTY else "<dir>/" + a.name
+                                              if isinstance(a, InCase) else a[:60]) for a in c["args"])
+            stdin = c["stdin"][platform] if isinstance(c["stdin"], dict) else c["stdin"]
+            print("FAIL %s: qd %s  (stdin: %s)" % (c["name"], shown_args, stdin[0]))
             for f in failures:
                 print("  " + f)
         else:

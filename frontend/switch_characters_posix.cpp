@@ -1,0 +1,4 @@
+#include "switch_characters.h"
+
+// Every absolute path begins with '/', so only '-' begins an option.
+const std::string_view SwitchCharacters = "-";
