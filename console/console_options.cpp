@@ -16,6 +16,12 @@ bool parse_console_options(int count, char* const* args, ConsoleOptions& options
         case OptionScan::Accepted:
             break;
         case OptionScan::NotPrefixOption:
+            if (is_option_word(arguments[i], "all")) {
+                if (options.allReports)
+                    return false;
+                options.allReports = true;
+                break;
+            }
             if (options.inputFile)
                 return false;
             options.inputFile = arguments[i];

@@ -4,6 +4,7 @@
 struct ConsoleOptions {
     const char* prefixText = nullptr;   // nullptr: no prefix
     const char* inputFile = nullptr;    // nullptr: standard input
+    bool allReports = false;            // -all: every report of the input
 };
 
 // Examines the arguments after the program name. Returns false when the

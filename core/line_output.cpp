@@ -16,6 +16,8 @@ std::string_view line_prefix() { return currentPrefix; }
 
 void set_line_sink(LineSink sink) { currentSink = sink; }
 
+LineSink line_sink() { return currentSink; }
+
 void append_line(LinePieces pieces) { currentSink(pieces); }
 
 void append_line(std::initializer_list<std::string_view> pieces)

@@ -18,6 +18,7 @@ void set_line_prefix(std::string_view prefix);
 std::string_view line_prefix();
 
 void set_line_sink(LineSink sink);
+LineSink line_sink();
 
 void append_line(LinePieces pieces);
 void append_line(std::initializer_list<std::string_view> pieces);

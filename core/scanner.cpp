@@ -50,7 +50,8 @@ char* next_nonempty(char* (*scan)(char*&), char*& pos)
 // The pairs of one marker line. line starts at the marker; the text printed
 // for a format error runs from there to the first terminator that the token
 // scans wrote, that is to the end of the line's first token.
-void scan_pairs(ScanState& state, char* line, char* pairs)
+// Returns false when a format error dropped the rest of the line.
+bool scan_pairs(ScanState& state, const char* line, char* pairs)
 {
     char* pos = pairs;
     for (char* token = next_pair_token(pos); token; token = next_pair_token(pos)) {
@@ -68,17 +69,44 @@ void scan_pairs(ScanState& state, char* line, char* pairs)
             value = next_nonempty(next_value_token, pos);
         if (!value) {
             append_line({"unrecognized format '", line, "'!"});
-            return;
+            return false;
         }
         decode_value(state.slots, key.value, hit->row, hit->slot, value);
     }
+    return true;
+}
+
+char* trim_end(char* line, char* end)
+{
+    while (end > line && is_white_space(end[-1]))
+        --end;
+    *end = '\0';
+    return end;
 }
 
 } // namespace
 
-bool scan_chunk(ScanState& state, char* chunk)
+PieceScan scan_piece(ScanState& state, char* piece, LineTail continued, const char* markerLine)
 {
-    char* p = chunk;
+    PieceScan scan;
+    char* p = piece;
+    if (continued != LineTail::Closed) {
+        // The line the previous piece ended in runs on to the first line end
+        // or '>' of this one.
+        char* line = p;
+        char* end = std::strpbrk(p, "\r\n>");
+        p = end ? end + 1 : nullptr;
+        if (!end)
+            end = line + std::strlen(line);
+        trim_end(line, end);
+        if (continued == LineTail::Pairs && *line != '\0' && !scan_pairs(state, markerLine, line))
+            continued = LineTail::DroppedPairs;
+        if (!p) {
+            scan.tail = continued;
+            scan.lastMarkerLine = markerLine;
+            return scan;
+        }
+    }
     while (p) {
         while (is_white_space(*p))
             ++p;
@@ -93,25 +121,41 @@ bool scan_chunk(ScanState& state, char* chunk)
             end = line + std::strlen(line);
             p = nullptr;
         }
-        while (end > line && is_white_space(end[-1]))
-            --end;
-        *end = '\0';
-        if (end == line)
+        if (trim_end(line, end) == line)
             continue;
 
-        if (state.diagSeen && line[0] == 'O' && line[1] == 'K')
-            return true;
+        if (state.diagSeen && line[0] == 'O' && line[1] == 'K') {
+            scan.okSeen = true;
+            return scan;
+        }
         char* pairs;
         if (starts_with(line, DiagMarker))
             pairs = line + DiagMarker.size();
         else if (starts_with(line, DiagMarkerNoSpace))
             pairs = line + DiagMarkerNoSpace.size();
-        else
+        else {
+            if (!p)
+                scan.tail = LineTail::OtherLine;
             continue;
+        }
         state.diagSeen = true;
-        scan_pairs(state, line, pairs);
+        const bool whole = scan_pairs(state, line, pairs);
+        if (!p) {
+            scan.tail = whole ? LineTail::Pairs : LineTail::DroppedPairs;
+            scan.lastMarkerLine = line;
+        }
     }
-    return false;
+    return scan;
+}
+
+bool scan_chunk(ScanState& state, char* chunk)
+{
+    return scan_piece(state, chunk, LineTail::Closed, nullptr).okSeen;
+}
+
+std::size_t timestamp_length(const char* text)
+{
+    return matches_timestamp(text) ? TimestampTemplate.size() : 0;
 }
 
 std::size_t find_report_marker(std::string_view text)

@@ -1,0 +1,396 @@
+// The all-reports decode: whole lines, a marker anywhere in a line, answers
+// told apart, split records pointed out. Pairs, keys, values and rows are the
+// shared scanner's and report writer's.
+#include "all_reports.h"
+
+#include "char_class.h"
+#include "hex_number.h"
+#include "line_output.h"
+#include "log_reader.h"
+#include "report_rows.h"
+#include "scanner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view MarkerStart = "DIAG";
+static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_with(MarkerStart));
+
+// Characters of the text before a marker kept for the report's header.
+constexpr std::size_t ContextKeep = 64;
+// What a long line without a marker hands on to its next piece: room for a
+// context and for a marker that the piece's end cut.
+constexpr std::size_t SeekOverlap = ContextKeep + DiagMarker.size() - 1;
+// A report's messages wait for its header, which can only be written once
+// the report has ended; beyond this room they are counted, not kept.
+constexpr std::size_t MessageRoom = 1 << 16;
+// The start of a marker line, kept for the format errors of its later pieces.
+constexpr std::size_t MarkerLineRoom = 512;
+
+bool is_control(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool is_blank(char c) { return is_white_space(c) || is_control(c); }
+
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool is_pair_separator(char c) { return is_white_space(c) || c == ':' || c == '>'; }
+
+std::string_view number_text(std::uint64_t n, char (&out)[24])
+{
+    const auto end = std::to_chars(out, out + sizeof out, n).ptr;
+    return std::string_view(out, static_cast<std::size_t>(end - out));
+}
+
+// The first full marker in text, either form.
+const char* find_marker(const char* text, std::size_t size)
+{
+    const std::string_view line(text, size);
+    for (std::size_t at = line.find(MarkerStart); at != line.npos; at = line.find(MarkerStart, at + 1)) {
+        const std::string_view rest = line.substr(at);
+        if (rest.starts_with(DiagMarker) || rest.starts_with(DiagMarkerNoSpace))
+            return text + at;
+    }
+    return nullptr;
+}
+
+struct MessageStore {
+    char text[MessageRoom];
+    std::size_t used = 0;
+    std::uint64_t leftOut = 0;
+};
+
+MessageStore* collecting = nullptr;
+
+void collect_message(LinePieces pieces)
+{
+    std::size_t length = 0;
+    for (std::string_view piece : pieces)
+        length += piece.size();
+    if (collecting->used + length + 1 > MessageRoom) {
+        ++collecting->leftOut;
+        return;
+    }
+    char* out = collecting->text + collecting->used;
+    for (std::string_view piece : pieces) {
+        if (!piece.empty())
+            std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    }
+    *out = '\0';
+    collecting->used += length + 1;
+}
+
+struct Report {
+    bool active = false;
+    std::uint64_t line = 0;
+    char context[ContextKeep];
+    std::size_t contextSize = 0;
+    bool contextCut = false;
+    bool firstKeyKnown = false;
+    std::uint32_t firstKey = 0;
+    std::uint64_t lastMarkerLine = 0;
+    bool lastMarkerOpen = false;   // the last marker line had no closing '>'
+};
+
+enum class Phase { Seek, Scan, Ignore };
+enum class LineKind { Ok, Blank, RestOfPair, Other };
+
+class AllReports {
+public:
+    AllReports(LogReader& reader, MessageStore& store) : reader_(reader), store_(store) {}
+    void run();
+
+private:
+    void seek(LinePiece& piece);
+    void scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom);
+    void begin(const LinePiece& piece, std::size_t markerAt, HexNumber firstKey);
+    void finish(bool ok);
+    void keep_context(const char* text, std::size_t size, bool lineStart);
+    const char* after_header(const char* p) const;
+    LineKind classify(const LinePiece& piece) const;
+
+    LogReader& reader_;
+    MessageStore& store_;
+    LineSink outer_ = nullptr;
+    ScanState state_;
+    Report report_;
+    std::uint64_t count_ = 0;
+    Phase phase_ = Phase::Seek;
+    LineTail tail_ = LineTail::Closed;
+    bool tokenCutNoted_ = false;
+    char markerLine_[MarkerLineRoom] = {};
+};
+
+void AllReports::run()
+{
+    outer_ = line_sink();
+    collecting = &store_;
+    set_line_sink(collect_message);
+    state_.slots.copyVerbatim = true;
+
+    bool atLineStart = true;
+    LinePiece piece;
+    for (;;) {
+        if (!report_.active && atLineStart)
+            reader_.skip_to(MarkerStart, ContextKeep);
+        if (!reader_.next(piece))
+            break;
+        atLineStart = piece.lineEnd;
+        if (piece.lineStart) {
+            phase_ = Phase::Seek;
+            tokenCutNoted_ = false;
+        }
+        if (phase_ == Phase::Seek)
+            seek(piece);
+        else if (phase_ == Phase::Scan)
+            scan(piece, 0, 0);
+    }
+    if (report_.active)
+        finish(false);
+
+    set_line_sink(outer_);
+    collecting = nullptr;
+    if (count_ == 0) {
+        append_line({"no recognizable data found!"});
+    } else {
+        char n[24];
+        append_line({number_text(count_, n), count_ == 1 ? " report found" : " reports found"});
+    }
+}
+
+void AllReports::seek(LinePiece& piece)
+{
+    const char* marker = find_marker(piece.text, piece.size);
+    if (!marker) {
+        if (report_.active && piece.lineStart) {
+            switch (classify(piece)) {
+            case LineKind::Ok:
+                finish(true);
+                phase_ = Phase::Ignore;
+                return;
+            case LineKind::Blank:
+                break;
+            case LineKind::RestOfPair: {
+                char first[24], second[24];
+                append_line({"line ", number_text(report_.lastMarkerLine, first), " continues on line ",
+                             number_text(piece.line, second), " (split record): values shown as read!"});
+                report_.lastMarkerOpen = false;
+                phase_ = Phase::Ignore;
+                return;
+            }
+            case LineKind::Other:
+                finish(false);   // the answer was cut off: whatever follows is not part of it
+                break;
+            }
+        }
+        if (!piece.lineEnd)
+            reader_.give_back(std::min(SeekOverlap, piece.size - 1));
+        return;
+    }
+
+    const std::size_t at = static_cast<std::size_t>(marker - piece.text);
+    if (!piece.lineEnd && at > piece.size / 2) {
+        // Read the marker line from near the start of a piece, so that its
+        // pairs have room before the piece ends.
+        reader_.give_back(piece.size - (at - ContextKeep));
+        return;
+    }
+    const std::size_t pairs =
+        at + (std::string_view(marker).starts_with(DiagMarker) ? DiagMarker.size() : DiagMarkerNoSpace.size());
+    const HexNumber firstKey = is_hex_digit(piece.text[pairs]) ? read_hex_number(piece.text + pairs) : HexNumber{0, 0};
+    // An answer begins again with the key its first line began with: a new
+    // answer after one that never got its OK.
+    if (report_.active && firstKey.consumed != 0 && report_.firstKeyKnown && firstKey.value == report_.firstKey)
+        finish(false);
+    if (!report_.active)
+        begin(piece, at, firstKey);
+    phase_ = Phase::Scan;
+    tail_ = LineTail::Closed;
+    scan(piece, at, pairs);
+}
+
+// Scans the piece from `from`. A piece that does not end its line is cut
+// after its last separator, and the rest goes back to the reader to begin
+// the next piece, so that no token is split; only a token longer than a
+// whole piece is.
+void AllReports::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom)
+{
+    std::size_t cut = piece.size;
+    if (!piece.lineEnd) {
+        std::size_t i = piece.size;
+        while (i > pairsFrom && !is_pair_separator(piece.text[i - 1]))
+            --i;
+        if (i > pairsFrom) {
+            cut = i;
+        } else if (!tokenCutNoted_) {
+            char n[24];
+            append_line({"line ", number_text(piece.line, n), ": a token longer than the reading piece was cut!"});
+            tokenCutNoted_ = true;
+        }
+    }
+    const char saved = piece.text[cut];
+    piece.text[cut] = '\0';
+    const PieceScan result = scan_piece(state_, piece.text + from, tail_, markerLine_);
+    piece.text[cut] = saved;
+    if (cut < piece.size)
+        reader_.give_back(piece.size - cut);
+
+    if (result.lastMarkerLine && result.lastMarkerLine != markerLine_) {
+        const std::size_t length = strnlen(result.lastMarkerLine, MarkerLineRoom - 1);
+        std::memcpy(markerLine_, result.lastMarkerLine, length);
+        markerLine_[length] = '\0';
+    }
+    tail_ = result.tail;
+    if (result.okSeen) {
+        finish(true);
+        phase_ = Phase::Ignore;
+        return;
+    }
+    if (piece.lineEnd) {
+        report_.lastMarkerLine = piece.line;
+        report_.lastMarkerOpen = tail_ == LineTail::Pairs || tail_ == LineTail::DroppedPairs;
+    }
+}
+
+void AllReports::begin(const LinePiece& piece, std::size_t markerAt, HexNumber firstKey)
+{
+    report_.active = true;
+    report_.line = piece.line;
+    keep_context(piece.text, markerAt, piece.lineStart);
+    report_.firstKeyKnown = firstKey.consumed != 0;
+    report_.firstKey = firstKey.value;
+    report_.lastMarkerOpen = false;
+    ++count_;
+}
+
+// The context shown in the header: control bytes (XON, XOFF, NUL) left out,
+// tabs as blanks, trimmed, and at most ContextKeep characters, the ones
+// nearest the marker.
+void AllReports::keep_context(const char* text, std::size_t size, bool lineStart)
+{
+    std::size_t end = size;
+    while (end > 0 && (is_blank(text[end - 1])))
+        --end;
+    char kept[ContextKeep];
+    std::size_t n = 0;
+    std::size_t i = end;
+    while (i > 0 && n < ContextKeep) {
+        const char c = text[--i] == '\t' ? ' ' : text[i];
+        if (!is_control(c))
+            kept[ContextKeep - ++n] = c;
+    }
+    bool more = !lineStart;
+    for (std::size_t j = 0; j < i && !more; ++j)
+        more = !is_blank(text[j]);
+    std::size_t start = ContextKeep - n;
+    while (start < ContextKeep && kept[start] == ' ')
+        ++start;
+    report_.contextSize = ContextKeep - start;
+    std::memcpy(report_.context, kept + start, report_.contextSize);
+    report_.contextCut = more;
+}
+
+// Where p stands after a record header of the same form as the report's
+// context: the same characters, where each run of digits may be any run of
+// digits. nullptr when it has no such header.
+const char* AllReports::after_header(const char* p) const
+{
+    if (report_.contextCut || report_.contextSize == 0)
+        return nullptr;
+    const char* c = report_.context;
+    const char* const end = c + report_.contextSize;
+    while (c < end) {
+        if (is_digit(*c)) {
+            if (!is_digit(*p))
+                return nullptr;
+            while (c < end && is_digit(*c))
+                ++c;
+            while (is_digit(*p))
+                ++p;
+        } else if (*p++ != *c++) {
+            return nullptr;
+        }
+    }
+    return p;
+}
+
+// A line without a marker within a report: its closing OK, a line with
+// nothing but a record header, the rest of a pair that the log cut from the
+// marker line before it, or anything else. The line is looked at from its
+// start, after a time stamp, and after a header like the report's.
+LineKind AllReports::classify(const LinePiece& piece) const
+{
+    const char* const end = piece.text + piece.size;
+    const char* p = piece.text;
+    while (p < end && is_blank(*p))
+        ++p;
+    const std::size_t stamp = timestamp_length(p);
+    const char* starts[] = {p, stamp ? p + stamp : nullptr, after_header(p)};
+    const bool mayContinue = report_.lastMarkerOpen && report_.lastMarkerLine + 1 == piece.line;
+    bool blank = false;
+    bool rest = false;
+    for (const char* s : starts) {
+        if (!s)
+            continue;
+        while (s < end && is_blank(*s))
+            ++s;
+        if (s[0] == 'O' && s[1] == 'K')
+            return LineKind::Ok;
+        if (s == end) {
+            blank = true;
+        } else if (mayContinue) {
+            const char* t = s;
+            while (t < end && (is_hex_digit(*t) || *t == '='))
+                ++t;
+            rest = rest || (t > s && (t == end || is_pair_separator(*t)));
+        }
+    }
+    return blank ? LineKind::Blank : rest ? LineKind::RestOfPair : LineKind::Other;
+}
+
+void AllReports::finish(bool ok)
+{
+    set_line_sink(outer_);
+    char number[24], line[24];
+    const std::string_view context(report_.context, report_.contextSize);
+    append_line({"Report ", number_text(count_, number), " at line ", number_text(report_.line, line),
+                 ok ? "" : " (no OK)", context.empty() ? "" : ": ", report_.contextCut ? "..." : "", context});
+    for (std::size_t at = 0; at < store_.used;) {
+        const std::string_view message(store_.text + at);
+        append_line({message});
+        at += message.size() + 1;
+    }
+    if (store_.leftOut != 0) {
+        char n[24];
+        append_line({number_text(store_.leftOut, n), " more messages left out!"});
+    }
+    write_report_rows(state_.slots, true);
+    set_line_sink(collect_message);
+
+    store_.used = 0;
+    store_.leftOut = 0;
+    state_.slots.pairs = {};
+    state_.diagSeen = false;
+    report_.active = false;
+}
+
+} // namespace
+
+int decode_all_reports(DecodeSource& source)
+{
+    // Both are large and made once per decode, whatever the input's size.
+    const auto reader = std::make_unique<LogReader>(source.stream);
+    const auto store = std::make_unique<MessageStore>();
+    AllReports(*reader, *store).run();
+    source.readError = reader->error();
+    return 0;
+}

@@ -1,0 +1,234 @@
+// Whole-line reading of logs, with the line count kept over skipped text.
+#include "log_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint64_t Ones = 0x0101010101010101u;
+constexpr std::uint64_t High = 0x8080808080808080u;
+constexpr std::uint64_t Low = 0x7F7F7F7F7F7F7F7Fu;
+
+// Bit 7 of every byte of word that equals c, and no other bit.
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char c)
+{
+    const std::uint64_t x = word ^ (Ones * c);
+    return ~(((x & Low) + Low) | x) & High;
+}
+
+constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+} // namespace
+
+LogReader::LogReader(std::FILE* stream, std::size_t maxPiece)
+    : stream_(stream), maxPiece_(std::clamp<std::size_t>(maxPiece, 256, MaxPiece))
+{
+}
+
+std::size_t LogReader::read_raw(char* out, std::size_t capacity)
+{
+    const std::size_t got = std::fread(out, 1, capacity, stream_);
+    if (got < capacity && error_ == 0 && std::ferror(stream_))
+        error_ = errno != 0 ? errno : EIO;
+    return got;
+}
+
+// Fills out with up to capacity characters of 8-bit text; 0 only at the end.
+// A UTF-16 code unit below 0x100 is that byte, every other character one '?'.
+std::size_t LogReader::read_text(char* out, std::size_t capacity)
+{
+    if (encoding_ == Encoding::Unknown) {
+        const std::size_t got = read_raw(out, 2);
+        const std::string_view start(out, got);
+        if (start == "\xFF\xFE")
+            encoding_ = Encoding::Utf16Little;
+        else if (start == "\xFE\xFF")
+            encoding_ = Encoding::Utf16Big;
+        else {
+            encoding_ = Encoding::Bytes;
+            return got < 2 ? got : got + read_raw(out + 2, capacity - 2);
+        }
+    }
+    if (encoding_ == Encoding::Bytes)
+        return read_raw(out, capacity);
+
+    std::size_t n = 0;
+    while (n + 2 <= capacity) {
+        if (rawEnd_ - rawBegin_ < 2) {
+            if (rawAtEnd_) {
+                if (rawEnd_ > rawBegin_) {   // an odd byte at the end
+                    out[n++] = '?';
+                    rawBegin_ = rawEnd_;
+                }
+                break;
+            }
+            std::memmove(raw_, raw_ + rawBegin_, rawEnd_ - rawBegin_);
+            rawEnd_ -= rawBegin_;
+            rawBegin_ = 0;
+            const std::size_t got = read_raw(raw_ + rawEnd_, RawSize - rawEnd_);
+            rawEnd_ += got;
+            rawAtEnd_ = got == 0;
+            continue;
+        }
+        const auto b0 = static_cast<unsigned char>(raw_[rawBegin_]);
+        const auto b1 = static_cast<unsigned char>(raw_[rawBegin_ + 1]);
+        rawBegin_ += 2;
+        const unsigned unit = encoding_ == Encoding::Utf16Little ? b0 | b1 << 8 : b0 << 8 | b1;
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (pendingHigh_) {
+            out[n++] = '?';   // a pair, or a high surrogate alone: one character either way
+            pendingHigh_ = false;
+            if (low)
+                continue;
+        }
+        if (high)
+            pendingHigh_ = true;
+        else
+            out[n++] = unit < 0x100 ? static_cast<char>(unit) : '?';
+    }
+    if (n == 0 && pendingHigh_) {
+        out[n++] = '?';
+        pendingHigh_ = false;
+    }
+    return n;
+}
+
+void LogReader::refill()
+{
+    if (atEnd_)
+        return;
+    std::memmove(block_, block_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    const std::size_t got = read_text(block_ + end_, BlockSize - end_);
+    end_ += got;
+    atEnd_ = got == 0;
+}
+
+bool LogReader::ensure(std::size_t count)
+{
+    while (end_ - begin_ < count && !atEnd_)
+        refill();
+    return end_ - begin_ >= count;
+}
+
+// The LF of a CR LF whose CR ended the text before.
+void LogReader::pass_line_end_rest()
+{
+    if (restore_) {
+        *restore_ = restoreByte_;
+        restore_ = nullptr;
+    }
+    if (afterCr_ && ensure(1) && block_[begin_] == '\n')
+        ++begin_;
+    afterCr_ = false;
+}
+
+bool LogReader::next(LinePiece& piece)
+{
+    pass_line_end_rest();
+    for (;;) {
+        const std::size_t available = end_ - begin_;
+        const std::size_t span = std::min(available, maxPiece_);
+        char* text = block_ + begin_;
+        auto* lf = static_cast<char*>(std::memchr(text, '\n', span));
+        auto* cr = static_cast<char*>(std::memchr(text, '\r', lf ? static_cast<std::size_t>(lf - text) : span));
+        char* end = cr ? cr : lf;
+        piece.text = text;
+        piece.line = line_;
+        piece.lineStart = atLineStart_;
+        if (end) {
+            afterCr_ = *end == '\r';
+            *end = '\0';
+            piece.size = static_cast<std::size_t>(end - text);
+            piece.lineEnd = true;
+            begin_ += piece.size + 1;
+            ++line_;
+            atLineStart_ = true;
+            return true;
+        }
+        if (available >= maxPiece_) {
+            restore_ = text + maxPiece_;
+            restoreByte_ = *restore_;
+            *restore_ = '\0';
+            piece.size = maxPiece_;
+            piece.lineEnd = false;
+            begin_ += maxPiece_;
+            atLineStart_ = false;
+            return true;
+        }
+        if (!atEnd_) {
+            refill();
+            continue;
+        }
+        if (available == 0)
+            return false;
+        text[available] = '\0';   // the block has room for it
+        piece.size = available;
+        piece.lineEnd = true;
+        begin_ = end_;
+        ++line_;
+        atLineStart_ = true;
+        return true;
+    }
+}
+
+void LogReader::give_back(std::size_t count) { begin_ -= count; }
+
+void LogReader::skip_to(std::string_view needle, std::size_t keep)
+{
+    pass_line_end_rest();
+    for (;;) {
+        if (end_ - begin_ < BlockSize / 2)
+            refill();
+        const std::string_view text(block_ + begin_, end_ - begin_);
+        if (text.empty())
+            return;
+        const std::size_t hit = text.find(needle);
+        std::size_t limit = hit;
+        if (hit == text.npos)   // keep what could be the start of a needle cut by the block's end
+            limit = atEnd_ || text.size() < needle.size() ? text.size() : text.size() - (needle.size() - 1);
+        const std::size_t lower = limit > keep ? limit - keep : 0;
+        std::size_t start = limit;
+        while (start > lower && !is_line_end(text[start - 1]))
+            --start;
+        const bool lineStart = start > lower || (lower == 0 ? atLineStart_ : is_line_end(text[lower - 1]));
+        line_ += count_line_ends(begin_, begin_ + start);
+        if (start > 0)
+            afterCr_ = text[start - 1] == '\r';
+        atLineStart_ = lineStart;
+        begin_ += start;
+        if (hit != text.npos || atEnd_)
+            return;
+    }
+}
+
+// Line ends in block_[from, to): every CR, and every LF that does not follow a
+// CR. Eight bytes at a time, since skipped logs are counted in full.
+std::size_t LogReader::count_line_ends(std::size_t from, std::size_t to)
+{
+    const char* p = block_ + from;
+    std::size_t n = to - from;
+    std::size_t count = 0;
+    bool afterCr = afterCr_;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t lf = bytes_equal(word, '\n');
+            const std::uint64_t cr = bytes_equal(word, '\r');
+            count += static_cast<std::size_t>(std::popcount(lf) + std::popcount(cr) - std::popcount((cr << 8) & lf));
+            count -= afterCr && (lf & 0x80) != 0;
+            afterCr = (cr >> 63) != 0;
+        }
+    }
+    for (; n > 0; ++p, --n) {
+        count += *p == '\r' || (*p == '\n' && !afterCr);
+        afterCr = *p == '\r';
+    }
+    return count;
+}

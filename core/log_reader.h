@@ -1,0 +1,81 @@
+// Reading a terminal log as whole lines of any length: LF, CR LF and a lone
+// CR all end a line, a UTF-16 text with a byte-order mark is turned into 8-bit
+// text, and a line too long to hold arrives as several pieces of bounded size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+struct LinePiece {
+    char* text = nullptr;    // zero-terminated after size; the caller may write into it
+    std::size_t size = 0;    // may hold NUL bytes of the input
+    std::uint64_t line = 0;  // the input line it belongs to, counted from 1
+    bool lineStart = false;  // the piece begins its line
+    bool lineEnd = false;    // the piece ends its line
+};
+
+class LogReader {
+public:
+    static constexpr std::size_t MaxPiece = 1 << 15;
+
+    // maxPiece (clamped to 256..MaxPiece) is for tests that need long lines
+    // within small inputs.
+    explicit LogReader(std::FILE* stream, std::size_t maxPiece = MaxPiece);
+
+    // The next piece; false when the input has ended. The piece before it is
+    // no longer valid.
+    bool next(LinePiece& piece);
+
+    // Hands the last count characters of the piece just read back, so that
+    // the next piece begins with them. Only for a piece that does not end its
+    // line, and count < its size.
+    void give_back(std::size_t count);
+
+    // At the start of a line: passes over the text before the line that holds
+    // the next needle, counting its lines. When that line begins more than
+    // keep characters before the needle, the next piece begins keep
+    // characters before it, inside the line.
+    void skip_to(std::string_view needle, std::size_t keep);
+
+    // errno of a failed read, 0 when the input simply ended.
+    int error() const { return error_; }
+
+    bool utf16() const { return encoding_ != Encoding::Bytes; }
+
+private:
+    static constexpr std::size_t BlockSize = 4 * MaxPiece;
+    static constexpr std::size_t RawSize = 1 << 16;
+    enum class Encoding { Unknown, Bytes, Utf16Little, Utf16Big };
+
+    std::size_t read_raw(char* out, std::size_t capacity);
+    std::size_t read_text(char* out, std::size_t capacity);
+    void refill();
+    bool ensure(std::size_t count);
+    void pass_line_end_rest();
+    std::size_t count_line_ends(std::size_t from, std::size_t to);
+
+    std::FILE* stream_;
+    std::size_t maxPiece_;
+    Encoding encoding_ = Encoding::Unknown;
+    bool atEnd_ = false;
+    int error_ = 0;
+
+    std::uint64_t line_ = 1;     // line of the text at begin_
+    bool atLineStart_ = true;
+    bool afterCr_ = false;       // the text before begin_ ended in CR: a LF at begin_ completes it
+    char* restore_ = nullptr;    // where next() wrote a terminator into text the next piece needs
+    char restoreByte_ = 0;
+
+    // UTF-16: undecoded input, and a high surrogate waiting for its partner.
+    std::size_t rawBegin_ = 0;
+    std::size_t rawEnd_ = 0;
+    bool rawAtEnd_ = false;
+    bool pendingHigh_ = false;
+    char raw_[RawSize];
+
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    char block_[BlockSize + 1];
+};
