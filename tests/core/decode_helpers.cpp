@@ -1,5 +1,6 @@
 #include "decode_helpers.h"
 
+#include "all_reports.h"
 #include "banner.h"
 #include "decoder.h"
 #include "line_output.h"
@@ -81,6 +82,23 @@ Decoded decode_line_stream(std::string_view input, std::string_view prefix)
     EXPECT_EQ(byLine.body, byBlock.body) << "line and block reads disagree";
     EXPECT_EQ(byLine.result, byBlock.result);
     return byLine;
+}
+
+Decoded decode_all(std::string_view input, std::string_view prefix)
+{
+    TempFile file(input);
+    EXPECT_NE(file.stream(), nullptr);
+    if (!file.stream())
+        return {};
+    ReportBuffer buffer;
+    set_report_buffer(&buffer);
+    set_line_sink(append_to_report_buffer);
+    set_line_prefix(prefix);
+    DecodeSource source{.stream = file.stream()};
+    const int result = decode_all_reports(source);
+    set_report_buffer(nullptr);
+    EXPECT_EQ(source.readError, 0);
+    return {unix_lines(std::string_view(buffer.text, buffer.length)), result};
 }
 
 std::string decode_pairs(std::string_view pairs)

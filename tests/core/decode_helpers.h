@@ -18,6 +18,9 @@ Decoded decode_whole_text(std::string input, std::string_view prefix = "");
 // and once in blocks; fails the test when the two disagree.
 Decoded decode_line_stream(std::string_view input, std::string_view prefix = "");
 
+// All-reports decode of input read from a temporary file.
+Decoded decode_all(std::string_view input, std::string_view prefix = "");
+
 // Row body for a single marker line holding pairs, followed by OK, decoded both
 // ways; fails the test when the two modes disagree.
 std::string decode_pairs(std::string_view pairs);

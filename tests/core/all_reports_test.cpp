@@ -1,0 +1,226 @@
+#include "decode_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string repeat(std::string_view text, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::string utf16le(std::string_view bytes)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : bytes)
+        out += std::string{c, '\0'};
+    return out;
+}
+
+const std::string ThreeCalls =
+    "ATZ\n"
+    "OK\n"
+    "[2026-12-22 10:00:01] DIAG <2A4D3263 0=10 1=0>\n"
+    "[2026-12-22 10:00:01] OK\n"
+    "22.12.2026 10:05:00.00 - Recv: DIAG <2A4D3263 60=3C>\n"
+    "22.12.2026 10:05:00.02 - Recv: OK\n"
+    "10:07:00 RX: DIAG<2A4D3263 0=20>\n"
+    "10:07:00 RX: OK\n";
+const std::string ThreeReports =
+    "Report 1 at line 3: [2026-12-22 10:00:01]\n"
+    "Diag Command Specification rev.: 1.0\n"
+    "Call Setup Result code         : No previous call\n"
+    "Report 2 at line 5: 22.12.2026 10:05:00.00 - Recv:\n"
+    "Termination Cause              : Carrier Lost\n"
+    "Report 3 at line 7: 10:07:00 RX:\n"
+    "Diag Command Specification rev.: 2.0\n"
+    "3 reports found\n";
+
+struct LogCase {
+    const char* name;
+    std::string log;
+    std::string reports;
+};
+
+std::ostream& operator<<(std::ostream& out, const LogCase& c) { return out << c.name; }
+
+class LogCases : public testing::TestWithParam<LogCase> {};
+
+TEST_P(LogCases, Reports)
+{
+    const Decoded d = decode_all(GetParam().log);
+    EXPECT_EQ(d.body, GetParam().reports);
+    EXPECT_EQ(d.result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllReports, LogCases, testing::Values(
+    LogCase{"several calls, each with its own stamp form", ThreeCalls, ThreeReports},
+    LogCase{"CR LF line ends", "DIAG <2A4D3263 0=10>\r\nOK\r\nDIAG <2A4D3263 1=0>\r\nOK\r\n",
+            "Report 1 at line 1\nDiag Command Specification rev.: 1.0\n"
+            "Report 2 at line 3\nCall Setup Result code         : No previous call\n2 reports found\n"},
+    LogCase{"CR only", "x\rDIAG <2A4D3263 0=10>\rOK\rDIAG <2A4D3263 1=0>\rOK\r",
+            "Report 1 at line 2\nDiag Command Specification rev.: 1.0\n"
+            "Report 2 at line 4\nCall Setup Result code         : No previous call\n2 reports found\n"},
+    LogCase{"UTF-16 with byte-order mark", utf16le(ThreeCalls), ThreeReports},
+    LogCase{"marker after XON, NUL and a record header",
+            "\x11\0\x13 rec 7 \x01| DIAG <2A4D3263 0=10>\n\0OK\n"s,
+            "Report 1 at line 1: rec 7 |\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"OK after a header of the same form, other digits",
+            "[9.5] DIAG <2A4D3263 0=10>\n[10.25]   OK\n[10.30] DIAG <2A4D3263 1=0>\n",
+            "Report 1 at line 1: [9.5]\nDiag Command Specification rev.: 1.0\n"
+            "Report 2 at line 3 (no OK): [10.30]\nCall Setup Result code         : No previous call\n"
+            "2 reports found\n"},
+    LogCase{"lines with only a header or nothing stay inside the answer",
+            "12:00 RX DIAG <2A4D3263 0=10>\n12:00 RX\n\n \t\x11\n22.12.2026 10:05:00.00 - Recv: \n"
+            "12:01 RX DIAG <2A4D3263 1=0>\n12:01 RX OK\n",
+            "Report 1 at line 1: 12:00 RX\nDiag Command Specification rev.: 1.0\n"
+            "Call Setup Result code         : No previous call\n1 report found\n"},
+    LogCase{"cut capture: other text ends the answer",
+            "DIAG <2A4D3263 0=10>\nAT&V1\nDIAG <2A4D3263 0=20>\nOK\n",
+            "Report 1 at line 1 (no OK)\nDiag Command Specification rev.: 1.0\n"
+            "Report 2 at line 3\nDiag Command Specification rev.: 2.0\n2 reports found\n"},
+    LogCase{"cut capture: the answer's first key again begins a new one",
+            "DIAG <2A4D3263 0=10 1=0>\nDIAG <2A4D3263 60=3C>\nDIAG <2A4D3263 0=20>\nOK\n",
+            "Report 1 at line 1 (no OK)\nDiag Command Specification rev.: 1.0\n"
+            "Call Setup Result code         : No previous call\nTermination Cause              : Carrier Lost\n"
+            "Report 2 at line 3\nDiag Command Specification rev.: 2.0\n2 reports found\n"},
+    LogCase{"cut capture at the end of the input", "DIAG <2A4D3263 0=10>",
+            "Report 1 at line 1 (no OK)\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"OK behind a header of another form does not close",
+            "<1> DIAG <2A4D3263 0=10>\nreceived: OK\n",
+            "Report 1 at line 1 (no OK): <1>\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"record split inside a value",
+            "[10:00:01] DIAG <2A4D3263 0=10 34=6\n[10:00:01] 720 35=7080>\n"
+            "[10:00:02] DIAG <2A4D3263 60=3C>\n[10:00:02] OK\n",
+            "Report 1 at line 1: [10:00:01]\n"
+            "line 1 continues on line 2 (split record): values shown as read!\n"
+            "Diag Command Specification rev.: 1.0\nTX data rate (Last/Init)       : 6/NA\n"
+            "Termination Cause              : Carrier Lost\n1 report found\n"},
+    LogCase{"record split after a key",
+            "DIAG <2A4D3263 0=10 3\n=0 1=0>\nOK\n",
+            "Report 1 at line 1\nunrecognized format 'DIAG <2A4D3263 0=10'!\n"
+            "line 1 continues on line 2 (split record): values shown as read!\n"
+            "Diag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"an unclosed line followed by a result code is no split",
+            "DIAG <2A4D3263 0=10\nBUSY\n",
+            "Report 1 at line 1 (no OK)\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"a closed line followed by digits is no split",
+            "DIAG <2A4D3263 0=10>\n720\n",
+            "Report 1 at line 1 (no OK)\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"OK after > on the marker line; the rest of that line is not read",
+            "DIAG <2A4D3263 0=10> OK DIAG <2A4D3263 1=0>\nDIAG <2A4D3263 2=0>\nOK\n",
+            "Report 1 at line 1\nDiag Command Specification rev.: 1.0\n"
+            "Report 2 at line 2\nMulti-media mode               : Data Only\n2 reports found\n"},
+    LogCase{"a marker line of 100 000 characters",
+            "DIAG <2A4D3263 " + repeat("30=0 7=1 ", 10000) + "0=10>\nOK\n",
+            "Report 1 at line 1\n" + repeat("unrecognized key 7!\n", 3276) + "6724 more messages left out!\n"
+            "Diag Command Specification rev.: 1.0\nTemporary carrier loss count   : 0\n1 report found\n"},
+    LogCase{"a long line before the marker line",
+            std::string(200000, 'x') + "\nDIAG <2A4D3263 0=10>\nOK\n",
+            "Report 1 at line 2\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    // The header keeps the 64 characters before the marker, here a blank
+    // and 63 of the y.
+    LogCase{"a marker after 100 000 characters of its line",
+            std::string(100000, 'y') + " DIAG <2A4D3263 0=10>\nOK\n",
+            "Report 1 at line 1: ..." + std::string(63, 'y') + "\nDiag Command Specification rev.: 1.0\n"
+            "1 report found\n"},
+    // The value's first piece is kept to 511 characters; its rest reads as
+    // a key without '=', a format error that drops the rest of the line.
+    LogCase{"a value longer than a reading piece",
+            "DIAG <2A4D3263 0=10 FF=" + std::string(40000, 'v') + " 1=0>\nOK\n",
+            "Report 1 at line 1\nline 1: a token longer than the reading piece was cut!\n"
+            "unrecognized format 'DIAG <2A4D3263 0=10'!\nDiag Command Specification rev.: 1.0\n"
+            "Manufacturer key               : " + std::string(511, 'v') + "\n1 report found\n"},
+    LogCase{"no answer", "NO CARRIER\nOK\nDIAG mode off\n", "no recognizable data found!\n"},
+    LogCase{"empty input", "", "no recognizable data found!\n"}));
+
+TEST(AllReports, EveryLineCarriesThePrefix)
+{
+    EXPECT_EQ(decode_all("DIAG <2A4D3263 7=1>\n", "x ").body,
+              "x Report 1 at line 1 (no OK)\nx unrecognized key 7!\nx 1 report found\n");
+    EXPECT_EQ(decode_all("", "x ").body, "x no recognizable data found!\n");
+}
+
+// Generated logs of answers with terminal noise between them: each report
+// equals the default decode of that answer's lines alone.
+TEST(AllReports, EachReportIsTheDefaultDecodeOfItsAnswer)
+{
+    const char* const keys[] = {"0", "1", "2", "3", "4", "5", "10", "11", "12", "13", "14", "15", "16", "17",
+                                "18", "20", "21", "22", "23", "24", "25", "26", "27", "30", "31", "32", "33",
+                                "34", "35", "36", "37", "40", "41", "42", "43", "44", "45", "50", "51", "52",
+                                "53", "54", "55", "56", "57", "58", "59", "60", "61", "80", "FF", "7", "1A"};
+    const char* const noise[] = {"ATZ", "OK", "AT&V1", "CONNECT 33600/ARQ", "RING", "NO CARRIER", "",
+                                 "Welcome back, 3 new messages", "DIAG mode off", "OKAY", "ERROR", "7=1>"};
+    const char* const lineEnds[] = {"\n", "\r\n", "\r"};
+    std::mt19937 random(2026);
+    for (int log = 0; log < 40; ++log) {
+        const char* lineEnd = lineEnds[log % 3];
+        std::string text;
+        std::size_t lines = 0;
+        std::vector<std::string> answers;
+        std::vector<std::size_t> firstLines;
+        std::vector<bool> closed;
+        auto add = [&](const std::string& line, std::string* answer) {
+            text += line + lineEnd;
+            ++lines;
+            if (answer)
+                *answer += line + "\n";
+        };
+        const int count = 1 + static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k) {
+            for (int n = static_cast<int>(random() % 4); n > 0; --n)
+                add(noise[random() % std::size(noise)], nullptr);
+            std::vector<const char*> order(std::begin(keys), std::end(keys));
+            std::shuffle(order.begin(), order.end(), random);
+            const bool stamped = random() % 2 == 0;
+            const std::string stamp = stamped ? "23.12.2026 14:0" + std::to_string(k % 10) + ":00.00 - Recv: " : "";
+            std::string answer;
+            firstLines.push_back(lines + 1);
+            std::size_t used = 0;
+            for (int l = 1 + static_cast<int>(random() % 5); l > 0; --l) {
+                std::string line = stamp + (random() % 4 == 0 ? "DIAG<2A4D3263 " : "DIAG <2A4D3263 ");
+                for (int p = 1 + static_cast<int>(random() % 8); p > 0 && used < order.size(); --p) {
+                    std::string value;
+                    for (int d = 1 + static_cast<int>(random() % 8); d > 0; --d)
+                        value += "0123456789ABCDEFabcdef"[random() % 22];
+                    const char* sep = random() % 10 == 0 ? " = " : "=";
+                    line += std::string(p == 1 ? "" : " ") + order[used++] + sep + value;
+                }
+                if (random() % 15 == 0)
+                    line += " 3";   // a format error at the line's end
+                add(line + ">", &answer);
+            }
+            const bool ok = random() % 5 != 0;
+            if (ok)
+                add(stamp + "OK", &answer);
+            else
+                add("AT&V1", nullptr);   // the capture was cut; the next command follows
+            answers.push_back(answer);
+            closed.push_back(ok);
+        }
+        const std::string all = decode_all(text).body;
+
+        std::string want;
+        for (std::size_t k = 0; k < answers.size(); ++k) {
+            want += "Report " + std::to_string(k + 1) + " at line " + std::to_string(firstLines[k]) +
+                    (closed[k] ? "" : " (no OK)");
+            const std::string context = answers[k].starts_with("23.") ? answers[k].substr(0, 30) : "";
+            want += (context.empty() ? "" : ": " + context) + "\n";
+            want += decode_line_stream(answers[k]).body;
+        }
+        want += std::to_string(answers.size()) + (answers.size() == 1 ? " report found\n" : " reports found\n");
+        EXPECT_EQ(all, want) << "log " << log << ":\n" << text;
+    }
+}
+
+} // namespace
