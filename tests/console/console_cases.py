@@ -106,8 +106,8 @@ def crlf(data):
 
 # --- inputs and their reports ----------------------------------------------
 
-V34, V90, BAD = "v34-timestamped", "v90-plain", "bad-pairs"
-V34_LOG, V90_LOG, BAD_LOG = V34 + ".log", V90 + ".log", BAD + ".log"
+V34, V90, BAD, CALLS = "v34-timestamped", "v90-plain", "bad-pairs", "calls"
+V34_LOG, V90_LOG, BAD_LOG, CALLS_LOG = V34 + ".log", V90 + ".log", BAD + ".log", CALLS + ".log"
 
 TINY_IN = b"DIAG <2A4D3263 0=10>\nOK\n"
 TINY = ["Diag Command Specification rev.: 1.0"]
@@ -155,6 +155,20 @@ LONG_TWO_REPORTS_IN = (b"noise\n" * 20000 + b"DIAG <2A4D3263 0=10>\nOK\n"
 
 MANY_KEYS_IN = (b"DIAG <2A4D3263 " + b"7=1 " * 200 + b">\n") * 20000 + b"OK\n"
 assert len(MANY_KEYS_IN) > 16 * 10**6
+
+# -all on the V34 log: its first answer is the default report, its second one
+# (after the second AT&V1) is the call that failed to train.
+ALL_V34 = (["Report 1 at line 17: 22.12.2026 12:31:44.20 - Recv:"] + example_report(V34)
+           + ["Report 2 at line 29: 22.12.2026 12:31:50.25 - Recv:",
+              "Diag Command Specification rev.: 1.0",
+              "Call Setup Result code         : No recognized signal detected",
+              "Termination Cause              : Training Failed",
+              "2 reports found"])
+
+
+def all_report(name):
+    return (EXPECTED / (name + ".all.report")).read_text(encoding="latin-1").splitlines()
+
 
 CTRL_Z_IN = b"DIAG <2A4D3263 0=10>\n\x1a\nDIAG <2A4D3263 1=0>\nOK\n"
 CTRL_Z = TINY + ["Call Setup Result code         : No previous call"]
@@ -282,6 +296,30 @@ CASES = [
          files={BAD_LOG: example(BAD)}),
     case("bad-pairs-crlf-pipe", ["+qd"], ("pipe", crlf(example(BAD))),
          report(example_report(BAD), "qd "), 0),
+
+    # Every report of a log: -all.
+    case("all-v34-file", ["-all", V34_LOG], ("pipe", b""), report(ALL_V34), 0,
+         files={V34_LOG: example(V34)}),
+    case("all-calls-pipe", ["-ALL"], ("pipe", example(CALLS)), report(all_report(CALLS)), 0),
+    case("all-calls-crlf-file", ["-All", CALLS_LOG], ("pipe", b""), report(all_report(CALLS)), 0,
+         files={CALLS_LOG: crlf(example(CALLS))}),
+    case("all-with-prefix-in-any-order", [CALLS_LOG, "-all", "+AT"], ("pipe", b""),
+         report(all_report(CALLS), "AT "), 0, files={CALLS_LOG: example(CALLS)}),
+    case("all-after-prefix-option", ["-prefix", "x", "-all"], ("file", example(V34)), report(ALL_V34, "x "), 0),
+    case("all-slash-form", ["/all"], ("pipe", example(V34)), report(ALL_V34), 0, only="windows"),
+    case("calls-default-mode", [CALLS_LOG], ("pipe", b""), report(example_report(CALLS)), 0,
+         files={CALLS_LOG: example(CALLS)}),
+    case("all-twice", ["-all", "-ALL"], ("pipe", TINY_IN), usage(), 1),
+    case("all-is-prefix-text", ["-prefix", "-all"], ("pipe", TINY_IN), report(TINY, "-all "), 0),
+    case("file-named-all", ["./-all"], ("pipe", b""), report(TINY), 0, files={"-all": TINY_IN}),
+    case("allx-is-a-file-name", ["-allx"], ("pipe", TINY_IN), cannot_open("-allx", ENOENT), 1),
+    case("all-empty-input", ["-all"], ("pipe", b""), report([NO_DATA]), 0),
+    case("all-help", ["-all", "-h"], ("pipe", TINY_IN), usage(), 1),
+    case("all-stdin-tty", ["-all"], ("pty",), usage(), 1, only="linux"),
+    case("all-read-error", ["-all", "/proc/self/mem"], ("pipe", TINY_IN),
+         report([NO_DATA]) + ["cannot read input: Input/output error"], 1, only="linux"),
+    case("all-output-full", ["-all", V34_LOG], ("pipe", b""), None, 1,
+         files={V34_LOG: example(V34)}, only="linux", stdout="full"),
 
     # Scanner details seen from the outside.
     case("time-stamp-forms", [], ("pipe", STAMPS_IN), report(STAMPS), 0),
