@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the decoder, as a stream and as a whole text, and
-// checks the report's shape: every line prefixed and ended by CR LF.
+// checks the report's shape: every line prefixed and ended by CR LF. The
+// all-reports decode must read the same text alike whatever its line ends
+// (LF, CR LF, CR) and in UTF-16 with a byte-order mark.
+#include "all_reports.h"
 #include "decoder.h"
 #include "line_output.h"
 #include "report_buffer.h"
@@ -68,6 +71,43 @@ std::string marker_chunks(const std::uint8_t* data, std::size_t size, bool readA
     return seen;
 }
 
+std::string decode_all(const std::string& input)
+{
+    ReportBuffer buffer;
+    set_report_buffer(&buffer);
+    std::string text = input.empty() ? std::string("\n") : input;   // fmemopen refuses an empty buffer
+    std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+    if (!stream)
+        std::abort();
+    DecodeSource source{.stream = stream};
+    if (decode_all_reports(source) != 0)
+        std::abort();
+    std::fclose(stream);
+    check_report(buffer);
+    set_report_buffer(nullptr);
+    return std::string(buffer.text, buffer.length);
+}
+
+void check_all_reports(const std::uint8_t* data, std::size_t size)
+{
+    std::string lf;
+    for (std::size_t i = 0; i < size; ++i)
+        if (data[i] != '\r')
+            lf += static_cast<char>(data[i]);
+    if (lf.starts_with("\xFF\xFE") || lf.starts_with("\xFE\xFF"))
+        return;   // read as UTF-16 already
+    std::string crlf, cr, utf16 = "\xFF\xFE";
+    for (char c : lf) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        cr += c == '\n' ? '\r' : c;
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::string want = decode_all(lf);
+    if (decode_all(crlf) != want || decode_all(cr) != want || decode_all(utf16) != want)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -92,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_report(buffer);
     }
     set_report_buffer(nullptr);
+    check_all_reports(data, size);
     return 0;
 }
