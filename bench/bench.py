@@ -204,9 +204,9 @@ class Bench:
                  "%d report lines" % (len(lines) - 3) if len(lines) > 4 else repr(lines[-1] if lines else ""),
                  grep.stdout.strip() or "?"))
 
-    def time_file(self, label, path, nbytes):
+    def time_file(self, label, path, nbytes, commands=None):
         runs = self.args.runs
-        commands = self.commands(path)
+        commands = commands or self.commands(path)
         self.measure(["cat", path])  # warm-up: the page cache holds the log from here on
         samples = {name: [] for name, _, _, _ in commands}
         # Round robin, so that a disturbance on the machine spreads over all commands.
@@ -239,6 +239,62 @@ class Bench:
         if any(x["status"] == 1 for name in greps for x in samples[name]):
             print("grep exits 1 here because it finds no line.")
         return samples
+
+    # ---- every report: qd -all ---------------------------------------------
+
+    def reports_log(self, size, reports):
+        """A log of the given size with reports answers spread through it, made or reused."""
+        name = "reports-%s-%d" % (size_label(size).replace(" ", ""), reports)
+        path = os.path.join(self.work, name + ".log")
+        stamp_path = os.path.join(self.work, name + ".json")
+        with open(genlog.__file__, "rb") as source:
+            generator = hashlib.sha1(source.read()).hexdigest()
+        try:
+            with open(stamp_path) as f:
+                stamp = json.load(f)
+            if stamp.get("generator") == generator and os.path.getsize(path) == stamp["bytes"]:
+                return path, stamp
+        except (OSError, ValueError, KeyError):
+            pass
+        started = time.perf_counter()
+        stamp = dict(genlog.write_reports_log(size, path, reports), generator=generator)
+        print("generated %s (%s, %s answers) in %.1f s" % (self.rel(path), size_label(size),
+                                                            thousands(reports), time.perf_counter() - started))
+        with open(stamp_path, "w") as f:
+            json.dump(stamp, f)
+        return path, stamp
+
+    def all_reports(self, size, small, reports):
+        print()
+        print("qd -all: every report of a log with %s complete answers spread through %s of terminal noise"
+              % (thousands(reports), size_label(size)))
+        path, stamp = self.reports_log(size, reports)
+        small_reports = max(1, reports * small // size)
+        small_path, _ = self.reports_log(small, small_reports)
+        done = subprocess.run([self.qd, "-all", path], capture_output=True, check=False)
+        lines = done.stdout.decode("latin-1").splitlines()
+        headers = sum(1 for line in lines if line.startswith("Report "))
+        grep = subprocess.run(["grep", "-c", "-F", MARKER, path], capture_output=True, text=True,
+                              env=dict(os.environ, LC_ALL="C"), check=False)
+        print("qd -all exits %d with %s report headers, last line %r; grep counts %s marker lines"
+              % (done.returncode, thousands(headers), lines[-1] if lines else "", grep.stdout.strip() or "?"))
+        # grep writes into a file: it stops at its first match when its output
+        # is /dev/null. The others write to /dev/null as everywhere else here.
+        commands = [("qd -all FILE", [self.qd, "-all", path], None, None),
+                    ("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
+                    ("cat FILE | qd -all", [self.qd, "-all"], ("pipe", path), None),
+                    ("qd FILE (first only)", [self.qd, path], None, None)]
+        commands += [(name, argv, stdin, dict(env, SPAWN_OUTPUT=os.path.join(self.work, "grep-count.txt")))
+                     for name, argv, stdin, env in self.commands(path) if name.startswith("grep")]
+        commands += [c for c in self.commands(path) if c[0] == "cat FILE"]
+        self.time_file("log with %s reports" % thousands(reports), path, stamp["bytes"], commands)
+        rss = {}
+        for label, log in (("1 GiB" if size == GIB else size_label(size), path), (size_label(small), small_path)):
+            rss[label] = max(self.measure([self.qd, "-all", log])["rss"] for _ in range(3))
+        print("peak resident memory of `qd -all FILE` (highest of 3 runs): %s"
+              % ", ".join("%s KiB at %s" % (thousands(v), k) for k, v in rss.items()))
+        big, little = rss.values()
+        print("ratio of the two: %.2f" % (big / little))
 
     def memory(self, sizes):
         """Peak RSS of qd FILE over logs of growing size."""
@@ -381,6 +437,9 @@ def main():
                         help="larger log for the valgrind heap count (default 256M)")
     parser.add_argument("--runs", type=int, default=5, help="timed runs of each command (default 5)")
     parser.add_argument("--no-heap", action="store_true", help="skip valgrind and heaptrack")
+    parser.add_argument("--reports", type=int, default=10000,
+                        help="answers in the log for qd -all (default 10000)")
+    parser.add_argument("--only-all", action="store_true", help="measure only qd -all")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
@@ -388,11 +447,15 @@ def main():
     bench = Bench(args)
     try:
         bench.header()
+        if args.only_all:
+            bench.all_reports(args.size, args.small, args.reports)
+            return 0
         for size in sorted({args.small, args.medium, args.size}):
             bench.logs(size)
         print()
         bench.speed(args.size)
         bench.memory(sorted({args.small, args.medium, args.size}))
+        bench.all_reports(args.size, args.small, args.reports)
         if not args.no_heap:
             bench.heap([args.small, args.medium])
             bench.sites(args.small)

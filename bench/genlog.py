@@ -263,6 +263,35 @@ def write_logs(size, noise_path, diag_path=None):
     return stats
 
 
+def write_reports_log(size, path, reports):
+    """A log of at least size bytes with reports complete diagnostics answers
+    spread evenly through the terminal noise, each after a line end. Returns
+    its size in bytes and the number of answers."""
+    gap = max(1, size // reports)
+    written = 0
+    placed = 0
+    index = 0
+    with open(path, "wb", buffering=1 << 20) as out:
+        while written < size or placed < reports:
+            block = blocks()[index % BLOCK_COUNT].replace(DATE_SLOT, day(index))
+            index += 1
+            start = 0
+            while placed < reports and written + (len(block) - start) >= (placed + 1) * gap:
+                cut = block.find(b"\n", start + (placed + 1) * gap - written - 1)
+                if cut < 0:
+                    break
+                out.write(block[start:cut + 1])
+                written += cut + 1 - start
+                start = cut + 1
+                answer = diag_answer(day(index))
+                out.write(answer)
+                written += len(answer)
+                placed += 1
+            out.write(block[start:])
+            written += len(block) - start
+    return {"bytes": os.path.getsize(path), "reports": placed}
+
+
 if __name__ == "__main__":
     if len(sys.argv) not in (3, 4):
         sys.exit("usage: genlog.py SIZE NOISE_FILE [DIAG_FILE]")

@@ -5,10 +5,13 @@
  * the Python harness keeps the harness's own high-water mark through exec,
  * so wait4 there reports some 14 MB for /bin/true. Forked from this program
  * the child starts with almost nothing of its own. Standard input is left
- * as the caller set it (a file, a pipe). */
+ * as the caller set it (a file, a pipe). With SPAWN_OUTPUT set, standard
+ * output goes to that file instead: GNU grep stops at its first match when
+ * its output is /dev/null, so a log with matches needs a real sink. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -23,9 +26,10 @@ int main(int argc, char **argv)
         fputs("usage: spawn CMD [ARG...]\n", stderr);
         return 2;
     }
-    int null = open("/dev/null", O_WRONLY);
+    const char *output = getenv("SPAWN_OUTPUT");
+    int null = output ? open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644) : open("/dev/null", O_WRONLY);
     if (null < 0) {
-        perror("spawn: /dev/null");
+        perror(output ? output : "spawn: /dev/null");
         return 2;
     }
     struct timespec start, end;

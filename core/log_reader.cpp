@@ -2,22 +2,10 @@
 #include "log_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-constexpr std::uint64_t Ones = 0x0101010101010101u;
-constexpr std::uint64_t High = 0x8080808080808080u;
-constexpr std::uint64_t Low = 0x7F7F7F7F7F7F7F7Fu;
-
-// Bit 7 of every byte of word that equals c, and no other bit.
-constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char c)
-{
-    const std::uint64_t x = word ^ (Ones * c);
-    return ~(((x & Low) + Low) | x) & High;
-}
 
 constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
@@ -182,8 +170,10 @@ void LogReader::give_back(std::size_t count) { begin_ -= count; }
 void LogReader::skip_to(std::string_view needle, std::size_t keep)
 {
     pass_line_end_rest();
-    for (;;) {
-        if (end_ - begin_ < BlockSize / 2)
+    for (bool searched = false;; searched = true) {
+        // Text already searched leaves at most a possible needle start and
+        // the characters kept before it, so a refill moves little.
+        if (searched || end_ - begin_ < needle.size())
             refill();
         const std::string_view text(block_ + begin_, end_ - begin_);
         if (text.empty())
@@ -208,27 +198,22 @@ void LogReader::skip_to(std::string_view needle, std::size_t keep)
 }
 
 // Line ends in block_[from, to): every CR, and every LF that does not follow a
-// CR. Eight bytes at a time, since skipped logs are counted in full.
+// CR. Skipped logs are counted in full, so the loop is kept in the plain form
+// that compilers turn into vector code; runs of 4096 bytes let the inner sum
+// stay narrow.
 std::size_t LogReader::count_line_ends(std::size_t from, std::size_t to)
 {
     const char* p = block_ + from;
-    std::size_t n = to - from;
-    std::size_t count = 0;
-    bool afterCr = afterCr_;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; n >= 8; p += 8, n -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t lf = bytes_equal(word, '\n');
-            const std::uint64_t cr = bytes_equal(word, '\r');
-            count += static_cast<std::size_t>(std::popcount(lf) + std::popcount(cr) - std::popcount((cr << 8) & lf));
-            count -= afterCr && (lf & 0x80) != 0;
-            afterCr = (cr >> 63) != 0;
-        }
-    }
-    for (; n > 0; ++p, --n) {
-        count += *p == '\r' || (*p == '\n' && !afterCr);
-        afterCr = *p == '\r';
+    const std::size_t n = to - from;
+    if (n == 0)
+        return 0;
+    std::size_t count = p[0] == '\r' || (p[0] == '\n' && !afterCr_);
+    for (std::size_t i = 1; i < n;) {
+        const std::size_t stop = std::min(n, i + 4096);
+        unsigned run = 0;
+        for (; i < stop; ++i)
+            run += static_cast<unsigned>((p[i] == '\r') | ((p[i] == '\n') & (p[i - 1] != '\r')));
+        count += run;
     }
     return count;
 }
