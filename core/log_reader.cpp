@@ -9,6 +9,19 @@ namespace {
 
 constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
+// Moves the unread part [begin, end) of buffer to its start and has read fill
+// the room behind it; returns what read gave.
+template <typename Read>
+std::size_t compact_and_read(char* buffer, std::size_t& begin, std::size_t& end, std::size_t capacity, Read read)
+{
+    std::memmove(buffer, buffer + begin, end - begin);
+    end -= begin;
+    begin = 0;
+    const std::size_t got = read(buffer + end, capacity - end);
+    end += got;
+    return got;
+}
+
 } // namespace
 
 LogReader::LogReader(std::FILE* stream, std::size_t maxPiece)
@@ -53,12 +66,8 @@ std::size_t LogReader::read_text(char* out, std::size_t capacity)
                 }
                 break;
             }
-            std::memmove(raw_, raw_ + rawBegin_, rawEnd_ - rawBegin_);
-            rawEnd_ -= rawBegin_;
-            rawBegin_ = 0;
-            const std::size_t got = read_raw(raw_ + rawEnd_, RawSize - rawEnd_);
-            rawEnd_ += got;
-            rawAtEnd_ = got == 0;
+            rawAtEnd_ = compact_and_read(raw_, rawBegin_, rawEnd_, RawSize,
+                                         [this](char* to, std::size_t room) { return read_raw(to, room); }) == 0;
             continue;
         }
         const auto b0 = static_cast<unsigned char>(raw_[rawBegin_]);
@@ -87,14 +96,9 @@ std::size_t LogReader::read_text(char* out, std::size_t capacity)
 
 void LogReader::refill()
 {
-    if (atEnd_)
-        return;
-    std::memmove(block_, block_ + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-    const std::size_t got = read_text(block_ + end_, BlockSize - end_);
-    end_ += got;
-    atEnd_ = got == 0;
+    if (!atEnd_)
+        atEnd_ = compact_and_read(block_, begin_, end_, BlockSize,
+                                  [this](char* to, std::size_t room) { return read_text(to, room); }) == 0;
 }
 
 bool LogReader::ensure(std::size_t count)

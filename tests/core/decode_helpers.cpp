@@ -55,7 +55,8 @@ Decoded decode_whole_text(std::string input, std::string_view prefix)
 
 namespace {
 
-Decoded decode_file(std::string_view input, std::string_view prefix, bool readAhead)
+template <typename Decode>
+Decoded decode_file(std::string_view input, std::string_view prefix, Decode decode)
 {
     TempFile file(input);
     EXPECT_NE(file.stream(), nullptr);
@@ -66,19 +67,27 @@ Decoded decode_file(std::string_view input, std::string_view prefix, bool readAh
     set_report_buffer(&buffer);
     set_line_sink(append_to_report_buffer);
     set_line_prefix(prefix);
-    DecodeSource source{.stream = file.stream(), .readAhead = readAhead};
-    const int result = decode_diagnostics(InputMode::LineStream, source);
+    DecodeSource source{.stream = file.stream()};
+    const int result = decode(source);
     set_report_buffer(nullptr);
     EXPECT_EQ(source.readError, 0);
     return {unix_lines(std::string_view(buffer.text, buffer.length)), result};
+}
+
+Decoded decode_stream_file(std::string_view input, std::string_view prefix, bool readAhead)
+{
+    return decode_file(input, prefix, [readAhead](DecodeSource& source) {
+        source.readAhead = readAhead;
+        return decode_diagnostics(InputMode::LineStream, source);
+    });
 }
 
 } // namespace
 
 Decoded decode_line_stream(std::string_view input, std::string_view prefix)
 {
-    const Decoded byLine = decode_file(input, prefix, false);
-    const Decoded byBlock = decode_file(input, prefix, true);
+    const Decoded byLine = decode_stream_file(input, prefix, false);
+    const Decoded byBlock = decode_stream_file(input, prefix, true);
     EXPECT_EQ(byLine.body, byBlock.body) << "line and block reads disagree";
     EXPECT_EQ(byLine.result, byBlock.result);
     return byLine;
@@ -86,19 +95,7 @@ Decoded decode_line_stream(std::string_view input, std::string_view prefix)
 
 Decoded decode_all(std::string_view input, std::string_view prefix)
 {
-    TempFile file(input);
-    EXPECT_NE(file.stream(), nullptr);
-    if (!file.stream())
-        return {};
-    ReportBuffer buffer;
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
-    set_line_prefix(prefix);
-    DecodeSource source{.stream = file.stream()};
-    const int result = decode_all_reports(source);
-    set_report_buffer(nullptr);
-    EXPECT_EQ(source.readError, 0);
-    return {unix_lines(std::string_view(buffer.text, buffer.length)), result};
+    return decode_file(input, prefix, decode_all_reports);
 }
 
 std::string decode_pairs(std::string_view pairs)
