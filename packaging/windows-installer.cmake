@@ -10,6 +10,7 @@ endif()
 # silent setup.
 add_executable(run_switch WIN32 ${CMAKE_CURRENT_LIST_DIR}/run_switch.c)
 set_target_properties(run_switch PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_link_libraries(run_switch PRIVATE qd_dialog_search)
 
 set(QD_INSTALLER ${PROJECT_BINARY_DIR}/packaging/qalimo-diagnostics-${PROJECT_VERSION}-setup.exe)
 set(QD_INSTALLER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/qalimo-diagnostics.nsi)

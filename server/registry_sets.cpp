@@ -1,6 +1,8 @@
 // Interpreter of the registry-set scripts.
 #include "registry_sets.h"
 
+#include "system_text.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -77,8 +79,6 @@ std::vector<Entry> parse(std::string_view script, std::string_view localServer)
     }
     return entries;
 }
-
-HRESULT from_status(LSTATUS status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
 
 bool missing(LSTATUS status) { return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND; }
 

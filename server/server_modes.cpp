@@ -2,9 +2,11 @@
 #include "server_modes.h"
 
 #include "class_factory.h"
-#include "module_path.h"
+#include "module_file.h"
+#include "server_command.h"
 #include "registry_sets.h"
 #include "server_module.h"
+#include "system_text.h"
 #include "type_library.h"
 
 #include <cstdio>
@@ -20,13 +22,9 @@ void show_outcome(HRESULT hr, const char* done, const char* failed)
         MessageBoxA(nullptr, done, RegistrationBoxTitle, MB_OK);
         return;
     }
-    char* systemText = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<char*>(&systemText), 0, nullptr);
-    std::string reason = length ? std::string(systemText, length) : std::string("Unknown error.");
-    if (systemText)
-        LocalFree(systemText);
+    std::string reason = system_error_text(static_cast<DWORD>(hr));
+    if (reason.empty())
+        reason = "Unknown error.";
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
         reason.pop_back();
     char code[16];
