@@ -9,6 +9,10 @@ add_test(NAME run_switch_cases
                  --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
                  --run-switch $<TARGET_FILE:run_switch> --box-program $<TARGET_FILE:box_program>)
 
+if(NOT TARGET installer)
+  return()   # no makensis, no installer to test
+endif()
+
 # Its own Wine prefix (made on the first run, then reused): installing
 # changes Program Files and HKEY_CLASSES_ROOT, which the server's tests use
 # at the same time in the rig's prefix.
