@@ -39,7 +39,7 @@ HRESULT first_failure(HRESULT first, HRESULT next) { return FAILED(first) ? firs
 
 int register_server(HINSTANCE instance)
 {
-    init_server_module(instance);
+    init_server_module();
     const std::string path = module_path(instance);
     write_registry_set(registry_script(instance, ApplicationSetId), {});   // not looked at
     HRESULT hr = write_registry_set(registry_script(instance, ClassSetId),
@@ -52,7 +52,7 @@ int register_server(HINSTANCE instance)
 
 int unregister_server(HINSTANCE instance)
 {
-    init_server_module(instance);
+    init_server_module();
     const std::string path = module_path(instance);
     HRESULT hr = remove_registry_set(registry_script(instance, ApplicationSetId));
     hr = first_failure(hr, remove_registry_set(registry_script(instance, ClassSetId)));
@@ -61,9 +61,9 @@ int unregister_server(HINSTANCE instance)
     return FAILED(hr) ? static_cast<int>(hr) : 0;
 }
 
-int run_server(HINSTANCE instance)
+int run_server()
 {
-    init_server_module(instance);
+    init_server_module();
     start_idle_monitor();     // without it the server serves on until ended from outside
     register_class_object();  // without it the loop runs with no clients
     MSG message;
