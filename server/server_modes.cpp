@@ -41,9 +41,8 @@ int register_server(HINSTANCE instance)
 {
     init_server_module();
     const std::string path = module_path(instance);
-    write_registry_set(registry_script(instance, ApplicationSetId), {});   // not looked at
-    HRESULT hr = write_registry_set(registry_script(instance, ClassSetId),
-                                    local_server_command(path, short_path(path)));
+    write_registry_set(ApplicationSet, {});   // not looked at
+    HRESULT hr = write_registry_set(ClassSet, local_server_command(path, short_path(path)));
     if (SUCCEEDED(hr))
         hr = register_type_library(path);
     show_outcome(hr, "Server Registration Done", "Server Registration Failed");
@@ -54,8 +53,8 @@ int unregister_server(HINSTANCE instance)
 {
     init_server_module();
     const std::string path = module_path(instance);
-    HRESULT hr = remove_registry_set(registry_script(instance, ApplicationSetId));
-    hr = first_failure(hr, remove_registry_set(registry_script(instance, ClassSetId)));
+    HRESULT hr = remove_registry_set(ApplicationSet);
+    hr = first_failure(hr, remove_registry_set(ClassSet));
     hr = first_failure(hr, unregister_type_library(path));
     show_outcome(hr, "Server Unregistered", "Server Unregistration Failed");
     return FAILED(hr) ? static_cast<int>(hr) : 0;
