@@ -1,6 +1,6 @@
 # 32-bit Windows programs built with mingw-w64 on Debian, run under Wine.
 #   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake ...
-# Run ctest inside scripts/wine-rig, which provides the prefix and display.
+# The tests start their own Wine rig (prefix and display) as a fixture.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
@@ -24,13 +24,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# ctest and gtest_discover_tests run the .exe files through Wine.
+# ctest and gtest_discover_tests run the .exe files through Wine (inside the
+# rig: see CMakeLists.txt).
 find_program(QD_WINE_EXECUTABLE NAMES wine)
 if(QD_WINE_EXECUTABLE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QD_WINE_EXECUTABLE})
 endif()
 
 # gtest_discover_tests runs the test programs to list their tests.  Do that
-# when ctest runs, inside the Wine rig (prefix and display), not at build
-# time, where Wine would quietly make and use ~/.wine.
+# when ctest runs, not at build time.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -1,4 +1,4 @@
-// The About box, dialog 103.
+// The About box, dialog IDD_ABOUT.
 #pragma once
 
 #include <windows.h>

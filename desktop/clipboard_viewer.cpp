@@ -8,13 +8,13 @@
 
 void show_viewer_state()
 {
-    const MainWindowState& w = mainWindow;
-    if (!w.statusBar)
+    if (!mainWindow.statusBar)
         return;
-    const bool on = w.clipboardViewer;
-    SendMessageA(w.statusBar, SB_SETTEXTA, 1,
+    const bool on = mainWindow.clipboardViewer;
+    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 1,
                  reinterpret_cast<LPARAM>(on ? "Clipboard Viewer On" : "Clipboard Viewer Off"));
-    SendMessageA(w.statusBar, SB_SETICON, 1, reinterpret_cast<LPARAM>(on ? w.viewerOnIcon : w.viewerOffIcon));
+    const HICON icon = on ? mainWindow.viewerOnIcon : mainWindow.viewerOffIcon;
+    SendMessageA(mainWindow.statusBar, SB_SETICON, 1, reinterpret_cast<LPARAM>(icon));
 }
 
 void leave_clipboard_chain(HWND window)
@@ -26,36 +26,33 @@ void leave_clipboard_chain(HWND window)
 
 void toggle_clipboard_viewer(HWND window)
 {
-    MainWindowState& w = mainWindow;
-    if (w.clipboardViewer) {
+    if (mainWindow.clipboardViewer) {
         leave_clipboard_chain(window);
-        CheckMenuItem(w.fileMenu, IDM_CLIPBOARD_VIEWER, MF_BYCOMMAND | MF_UNCHECKED);
+        CheckMenuItem(mainWindow.fileMenu, IDM_CLIPBOARD_VIEWER, MF_BYCOMMAND | MF_UNCHECKED);
     } else {
         // The system notifies the new viewer at once, inside this call,
         // and that notification decodes the clipboard.
-        w.nextViewer = SetClipboardViewer(window);
-        w.clipboardViewer = true;
-        CheckMenuItem(w.fileMenu, IDM_CLIPBOARD_VIEWER, MF_BYCOMMAND | MF_CHECKED);
+        mainWindow.nextViewer = SetClipboardViewer(window);
+        mainWindow.clipboardViewer = true;
+        CheckMenuItem(mainWindow.fileMenu, IDM_CLIPBOARD_VIEWER, MF_BYCOMMAND | MF_CHECKED);
     }
     show_viewer_state();
 }
 
 void on_clipboard_change(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    MainWindowState& w = mainWindow;
-    if (!w.skipNextChange)
+    if (!mainWindow.skipNextChange)
         SendMessageA(window, WM_COMMAND, IDM_PROCESS_CLIPBOARD, 0);
-    w.skipNextChange = false;
-    if (w.nextViewer && w.nextViewer != window)
-        SendMessageA(w.nextViewer, WM_DRAWCLIPBOARD, wParam, lParam);
+    mainWindow.skipNextChange = false;
+    if (mainWindow.nextViewer && mainWindow.nextViewer != window)
+        SendMessageA(mainWindow.nextViewer, WM_DRAWCLIPBOARD, wParam, lParam);
 }
 
 void on_clipboard_chain_change(WPARAM wParam, LPARAM lParam)
 {
-    MainWindowState& w = mainWindow;
     const HWND leaving = reinterpret_cast<HWND>(wParam);
-    if (leaving == w.nextViewer)
-        w.nextViewer = reinterpret_cast<HWND>(lParam);
-    else if (w.nextViewer)
-        SendMessageA(w.nextViewer, WM_CHANGECBCHAIN, wParam, lParam);
+    if (leaving == mainWindow.nextViewer)
+        mainWindow.nextViewer = reinterpret_cast<HWND>(lParam);
+    else if (mainWindow.nextViewer)
+        SendMessageA(mainWindow.nextViewer, WM_CHANGECBCHAIN, wParam, lParam);
 }

@@ -42,24 +42,23 @@ void load_log_file(const char* name)
 
 void decode_clipboard()
 {
-    MainWindowState& w = mainWindow;
     // Under Wine a change notification can arrive inside this decode, while
     // the clipboard is being read, and the read it interrupts may see no
     // text. So a nested request only asks for one more decode afterwards.
-    if (w.decodingClipboard) {
-        w.clipboardChangedMeanwhile = true;
+    if (mainWindow.decodingClipboard) {
+        mainWindow.clipboardChangedMeanwhile = true;
         return;
     }
-    w.decodingClipboard = true;
+    mainWindow.decodingClipboard = true;
     int reads = 0;
     do {
-        w.clipboardChangedMeanwhile = false;
+        mainWindow.clipboardChangedMeanwhile = false;
         empty_report();
         SystemClipboard clipboard;
         DecodeSource source;
         source.clipboard = &clipboard;
         decode_diagnostics(InputMode::ClipboardText, source);
-    } while (w.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
-    w.decodingClipboard = false;
+    } while (mainWindow.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
+    mainWindow.decodingClipboard = false;
     show_report("Report from clipboard");
 }

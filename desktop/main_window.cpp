@@ -24,16 +24,15 @@ constexpr int SourcePartMinimum = 50;
 
 void start_up(HWND window)
 {
-    MainWindowState& w = mainWindow;
-    HICON card = LoadIconA(w.instance, MAKEINTRESOURCEA(IDI_CARD));
+    HICON card = LoadIconA(mainWindow.instance, MAKEINTRESOURCEA(IDI_CARD));
     SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(card));
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(card));
 
-    w.reportBox = GetDlgItem(window, IDC_REPORT_BOX);
-    w.reportBoxDefaultProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w.reportBox, GWLP_WNDPROC));
-    SetWindowLongPtrA(w.reportBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(report_box_proc));
+    mainWindow.reportBox = GetDlgItem(window, IDC_REPORT_BOX);
+    mainWindow.reportBoxDefaultProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(mainWindow.reportBox, GWLP_WNDPROC));
+    SetWindowLongPtrA(mainWindow.reportBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(report_box_proc));
 
-    w.statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM | SBARS_SIZEGRIP, "", window,
+    mainWindow.statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | CCS_BOTTOM | SBARS_SIZEGRIP, "", window,
                                       IDC_STATUS_BAR);
 
     // Looked up by name so that a system without it still runs, iconless.
@@ -43,46 +42,45 @@ void start_up(HWND window)
                                   reinterpret_cast<void (*)()>(GetProcAddress(user32, "LoadImageA")))
                             : nullptr;
     if (loadImage) {
-        w.viewerOnIcon = static_cast<HICON>(
-            loadImage(w.instance, MAKEINTRESOURCEA(IDI_VIEWER_ON), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-        w.viewerOffIcon = static_cast<HICON>(
-            loadImage(w.instance, MAKEINTRESOURCEA(IDI_VIEWER_OFF), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+        mainWindow.viewerOnIcon = static_cast<HICON>(
+            loadImage(mainWindow.instance, MAKEINTRESOURCEA(IDI_VIEWER_ON), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+        mainWindow.viewerOffIcon = static_cast<HICON>(
+            loadImage(mainWindow.instance, MAKEINTRESOURCEA(IDI_VIEWER_OFF), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
     }
 
-    w.menuBar = GetMenu(window);
-    w.fileMenu = GetSubMenu(w.menuBar, 0);
-    w.windowColor = GetSysColor(COLOR_WINDOW);
-    w.windowBrush = GetSysColorBrush(COLOR_WINDOW);
+    mainWindow.menuBar = GetMenu(window);
+    mainWindow.fileMenu = GetSubMenu(mainWindow.menuBar, 0);
+    mainWindow.windowColor = GetSysColor(COLOR_WINDOW);
+    mainWindow.windowBrush = GetSysColorBrush(COLOR_WINDOW);
 
-    if (w.clipboardViewer) {
+    if (mainWindow.clipboardViewer) {
         // Joining the chain brings a change notification, which decodes the
         // clipboard; a start-up file then replaces that report.
-        w.clipboardViewer = false;
+        mainWindow.clipboardViewer = false;
         SendMessageA(window, WM_COMMAND, IDM_CLIPBOARD_VIEWER, 0);
-        if (w.startupFile)
-            load_log_file(w.startupFile);
-    } else if (w.startupFile) {
-        load_log_file(w.startupFile);
+        if (mainWindow.startupFile)
+            load_log_file(mainWindow.startupFile);
+    } else if (mainWindow.startupFile) {
+        load_log_file(mainWindow.startupFile);
     } else {
         PostMessageA(window, WM_COMMAND, IDM_PROCESS_CLIPBOARD, 0);
     }
-    PostMessageA(w.reportBox, EM_SETSEL, 0, 0);
+    PostMessageA(mainWindow.reportBox, EM_SETSEL, 0, 0);
 }
 
 void lay_out(int width, int height)
 {
-    MainWindowState& w = mainWindow;
     // The first WM_SIZE can come before WM_INITDIALOG has made the children.
-    if (!w.statusBar || !w.reportBox)
+    if (!mainWindow.statusBar || !mainWindow.reportBox)
         return;
     RECT bar;
-    GetWindowRect(w.statusBar, &bar);
+    GetWindowRect(mainWindow.statusBar, &bar);
     const int barHeight = bar.bottom - bar.top;
-    MoveWindow(w.statusBar, 0, height - barHeight, width, barHeight, TRUE);
-    MoveWindow(w.reportBox, 0, 0, width, height - barHeight, TRUE);
-    w.statusParts[0] = std::max(width - ViewerPartWidth, SourcePartMinimum);
-    w.statusParts[1] = -1;
-    SendMessageA(w.statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(w.statusParts));
+    MoveWindow(mainWindow.statusBar, 0, height - barHeight, width, barHeight, TRUE);
+    MoveWindow(mainWindow.reportBox, 0, 0, width, height - barHeight, TRUE);
+    mainWindow.statusParts[0] = std::max(width - ViewerPartWidth, SourcePartMinimum);
+    mainWindow.statusParts[1] = -1;
+    SendMessageA(mainWindow.statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(mainWindow.statusParts));
     show_viewer_state();
 }
 
@@ -96,16 +94,15 @@ void on_drop(HDROP drop)
 
 void shut_down(HWND window)
 {
-    MainWindowState& w = mainWindow;
     PostQuitMessage(0);
-    if (w.clipboardViewer)
+    if (mainWindow.clipboardViewer)
         leave_clipboard_chain(window);
     // Detached first, so that the window's own teardown does not destroy the
     // handle a second time.
     SetMenu(window, nullptr);
-    DestroyMenu(w.menuBar);
-    w.menuBar = w.fileMenu = nullptr;
-    for (HICON* icon : {&w.viewerOnIcon, &w.viewerOffIcon}) {
+    DestroyMenu(mainWindow.menuBar);
+    mainWindow.menuBar = mainWindow.fileMenu = nullptr;
+    for (HICON* icon : {&mainWindow.viewerOnIcon, &mainWindow.viewerOffIcon}) {
         if (*icon)
             DestroyIcon(*icon);
         *icon = nullptr;

@@ -1,11 +1,11 @@
 // One message of the desktop program's loop.
 #include "message_loop.h"
 
-void dispatch_desktop_message(MSG& message, HWND mainWindow, HACCEL accelerators)
+void dispatch_desktop_message(MSG& message, HWND window, HACCEL accelerators)
 {
-    if (TranslateAcceleratorA(mainWindow, accelerators, &message))
+    if (TranslateAcceleratorA(window, accelerators, &message))
         return;
-    if (IsDialogMessageA(mainWindow, &message))
+    if (IsDialogMessageA(window, &message))
         return;
     TranslateMessage(&message);
     DispatchMessageA(&message);

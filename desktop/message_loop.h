@@ -4,4 +4,4 @@
 #include <windows.h>
 
 // Accelerator first, then dialog keys, else the ordinary dispatch.
-void dispatch_desktop_message(MSG& message, HWND mainWindow, HACCEL accelerators);
+void dispatch_desktop_message(MSG& message, HWND window, HACCEL accelerators);

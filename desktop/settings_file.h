@@ -6,10 +6,7 @@
 
 inline constexpr const char* SettingsSection = "Default";
 
-// The module path with its file extension replaced by ".ini", or ".ini"
-// added when the file name has none. A dot in a folder name is no extension.
-std::string settings_file_path(const std::string& modulePath);
-
-// The settings path of the program instance; empty when the module path
-// cannot be had whole (then every key takes its default).
+// The program's path with its extension replaced by ".ini" (see
+// with_extension); empty when the system gives no module path (then every
+// key takes its default).
 std::string settings_file_of(HINSTANCE instance);

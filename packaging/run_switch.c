@@ -6,40 +6,20 @@
  *
  * Exit status: the program's own, or an HRESULT for a failure of this helper
  * (program not started, no exit within the deadline). */
+#include "dialog_search.h"
+
 #include <windows.h>
 #include <stdlib.h>
 #include <string.h>
 
 enum { PollMs = 20, DeadlineMs = 60000 };
 
-struct BoxSearch {
-    DWORD processId;
-    HWND box;
-};
-
-static BOOL CALLBACK find_box(HWND window, LPARAM param)
-{
-    struct BoxSearch* search = (struct BoxSearch*)param;
-    DWORD owner = 0;
-    char className[16];
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window))
-        return TRUE;
-    if (GetClassNameA(window, className, sizeof className) == 0 || strcmp(className, "#32770") != 0)
-        return TRUE;
-    search->box = window;
-    return FALSE;
-}
-
-/* The box of a message box with MB_OK ends on IDOK; a posted command
- * cannot block on a busy program the way a sent click could. */
+/* A message box with MB_OK ends on IDOK. */
 static void answer_box(DWORD processId)
 {
-    struct BoxSearch search = {processId, NULL};
-    EnumWindows(find_box, (LPARAM)&search);
-    if (search.box)
-        PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     (LPARAM)GetDlgItem(search.box, IDOK));
+    HWND box = find_process_dialog(processId, MessageBoxTextControl);
+    if (box)
+        choose_dialog_button(box, IDOK);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandTail, int show)

@@ -1,15 +1,19 @@
 # The NSIS installer of the Windows build, made with makensis from Debian's
 # nsis package: build/windows/packaging/qalimo-diagnostics-<version>-setup.exe.
 
-find_program(QD_MAKENSIS makensis)
-if(NOT QD_MAKENSIS)
-  message(FATAL_ERROR "makensis not found: install the package nsis (scripts/install-deps windows)")
-endif()
-
 # Answers the message box of #qdw.exe /RegServer and /UnregServer during a
 # silent setup.
 add_executable(run_switch WIN32 ${CMAKE_CURRENT_LIST_DIR}/run_switch.c)
 set_target_properties(run_switch PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_link_libraries(run_switch PRIVATE qd_dialog_search)
+
+# Without makensis the programs are still built, only the installer is not.
+find_program(QD_MAKENSIS makensis)
+if(NOT QD_MAKENSIS)
+  message(WARNING "makensis not found, so no installer is made: install the package nsis "
+                  "(scripts/install-deps windows)")
+  return()
+endif()
 
 set(QD_INSTALLER ${PROJECT_BINARY_DIR}/packaging/qalimo-diagnostics-${PROJECT_VERSION}-setup.exe)
 set(QD_INSTALLER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/qalimo-diagnostics.nsi)
@@ -35,5 +39,5 @@ add_custom_command(
     COMMENT "Making the installer ${QD_INSTALLER}"
     VERBATIM)
 add_custom_target(installer ALL DEPENDS ${QD_INSTALLER})
-# For the tests, which are defined before this file is read.
+# For the installer tests.
 set_target_properties(installer PROPERTIES QD_INSTALLER_FILE ${QD_INSTALLER} QD_STAGE_DIR ${stage})

@@ -1,97 +1,70 @@
-// Interpreter of the registry-set scripts.
+// Writing and removing the server's registry sets with plain registry calls.
 #include "registry_sets.h"
 
-#include <array>
+#include "server_guids.h"
+#include "system_text.h"
+
 #include <string>
-#include <vector>
 
 namespace {
 
-enum class EntryKind { Keep, Key, Fresh, Value };
+#define QD_APPID QD_GUID_TEXT(QD_APPID_GUID)
+#define QD_CLSID QD_GUID_TEXT(QD_CLSID_GUID)
+#define QD_CLSID_KEY "CLSID\\" QD_CLSID
 
-struct EntryWord {
-    std::string_view word;
-    EntryKind kind;
+using enum EntryKind;
+
+constexpr RegistryEntry ApplicationEntries[] = {
+    {Keep, "AppID"},
+    {Key, "AppID\\" QD_APPID},
+    {Value, "AppID\\" QD_APPID, nullptr, "#qdw"},
+    {Key, "AppID\\#qdw.EXE"},
+    {Value, "AppID\\#qdw.EXE", "AppID", QD_APPID},
 };
 
-constexpr std::array<EntryWord, 4> EntryWords{{
-    {"keep", EntryKind::Keep},
-    {"key", EntryKind::Key},
-    {"fresh", EntryKind::Fresh},
-    {"value", EntryKind::Value},
-}};
-
-struct Entry {
-    EntryKind kind;
-    std::string key;
-    std::string name;   // empty: the default value
-    std::string data;
+constexpr RegistryEntry ClassEntries[] = {
+    {Key, "Qdw.QDDiag.1"},
+    {Value, "Qdw.QDDiag.1", nullptr, "QDDiag Class"},
+    {Key, "Qdw.QDDiag.1\\CLSID"},
+    {Value, "Qdw.QDDiag.1\\CLSID", nullptr, QD_CLSID},
+    {Key, "Qdw.QDDiag"},
+    {Value, "Qdw.QDDiag", nullptr, "QDDiag Class"},
+    {Key, "Qdw.QDDiag\\CLSID"},
+    {Value, "Qdw.QDDiag\\CLSID", nullptr, QD_CLSID},
+    {Key, "Qdw.QDDiag\\CurVer"},
+    {Value, "Qdw.QDDiag\\CurVer", nullptr, "Qdw.QDDiag.1"},
+    {Keep, "CLSID"},
+    {Fresh, QD_CLSID_KEY},
+    {Value, QD_CLSID_KEY, nullptr, "QDDiag Class"},
+    {Value, QD_CLSID_KEY, "AppID", QD_APPID},
+    {Key, QD_CLSID_KEY "\\ProgID"},
+    {Value, QD_CLSID_KEY "\\ProgID", nullptr, "Qdw.QDDiag.1"},
+    {Key, QD_CLSID_KEY "\\VersionIndependentProgID"},
+    {Value, QD_CLSID_KEY "\\VersionIndependentProgID", nullptr, "Qdw.QDDiag"},
+    {Fresh, QD_CLSID_KEY "\\Programmable"},
+    {Key, QD_CLSID_KEY "\\LocalServer32"},
+    {LocalServerValue, QD_CLSID_KEY "\\LocalServer32"},
+    {Key, QD_CLSID_KEY "\\TypeLib"},
+    {Value, QD_CLSID_KEY "\\TypeLib", nullptr, QD_GUID_TEXT(QD_LIBID_GUID)},
 };
-
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t end = text.find(separator);
-        parts.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            return parts;
-        text.remove_prefix(end + 1);
-    }
-}
-
-std::string substitute(std::string_view data, std::string_view localServer)
-{
-    constexpr std::string_view Placeholder = "%LOCALSERVER%";
-    std::string result(data);
-    for (std::size_t at = result.find(Placeholder); at != std::string::npos;
-         at = result.find(Placeholder, at + localServer.size()))
-        result.replace(at, Placeholder.size(), localServer);
-    return result;
-}
-
-// Lines that are not entries (blank, unknown word) are skipped.
-std::vector<Entry> parse(std::string_view script, std::string_view localServer)
-{
-    std::vector<Entry> entries;
-    for (std::string_view line : split(script, '\n')) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\0'))
-            line.remove_suffix(1);
-        const std::vector<std::string_view> fields = split(line, '\t');
-        if (fields.size() < 2)
-            continue;
-        for (const EntryWord& entryWord : EntryWords) {
-            if (entryWord.word != fields[0])
-                continue;
-            Entry entry{entryWord.kind, std::string(fields[1]), {}, {}};
-            if (entry.kind == EntryKind::Value) {
-                if (fields.size() < 4)
-                    break;
-                if (fields[2] != "@")
-                    entry.name = fields[2];
-                entry.data = substitute(fields[3], localServer);
-            }
-            entries.push_back(std::move(entry));
-            break;
-        }
-    }
-    return entries;
-}
-
-HRESULT from_status(LSTATUS status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
 
 bool missing(LSTATUS status) { return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND; }
 
-HRESULT create_key(const std::string& path, HKEY* key)
+HRESULT create_key(const char* path, HKEY* key)
 {
-    return from_status(RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    return from_status(RegCreateKeyExA(HKEY_CLASSES_ROOT, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                        KEY_WRITE, nullptr, key, nullptr));
 }
 
-HRESULT write_entry(const Entry& entry)
+bool is_value(const RegistryEntry& entry)
+{
+    return entry.kind == EntryKind::Value || entry.kind == EntryKind::LocalServerValue;
+}
+
+HRESULT write_entry(const RegistryEntry& entry, std::string_view localServer)
 {
     if (entry.kind == EntryKind::Fresh) {
-        const LSTATUS removed = RegDeleteTreeA(HKEY_CLASSES_ROOT, entry.key.c_str());
+        const LSTATUS removed = RegDeleteTreeA(HKEY_CLASSES_ROOT, entry.key);
         if (removed != ERROR_SUCCESS && !missing(removed))
             return from_status(removed);
     }
@@ -99,19 +72,20 @@ HRESULT write_entry(const Entry& entry)
     HRESULT hr = create_key(entry.key, &key);
     if (FAILED(hr))
         return hr;
-    if (entry.kind == EntryKind::Value)
-        hr = from_status(RegSetValueExA(key, entry.name.empty() ? nullptr : entry.name.c_str(), 0, REG_SZ,
-                                        reinterpret_cast<const BYTE*>(entry.data.c_str()),
-                                        static_cast<DWORD>(entry.data.size() + 1)));
+    if (is_value(entry)) {
+        const std::string data(entry.kind == EntryKind::LocalServerValue ? localServer : entry.data);
+        hr = from_status(RegSetValueExA(key, entry.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                                        static_cast<DWORD>(data.size() + 1)));
+    }
     RegCloseKey(key);
     return hr;
 }
 
 // A key that still holds subkeys the set does not list stays with them.
-HRESULT remove_key(const std::string& path)
+HRESULT remove_key(const char* path)
 {
     HKEY key = nullptr;
-    LSTATUS status = RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key);
+    LSTATUS status = RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key);
     if (missing(status))
         return S_OK;
     if (status != ERROR_SUCCESS)
@@ -124,42 +98,44 @@ HRESULT remove_key(const std::string& path)
         return from_status(status);
     if (subkeys > 0)
         return S_OK;
-    status = RegDeleteKeyA(HKEY_CLASSES_ROOT, path.c_str());
+    status = RegDeleteKeyA(HKEY_CLASSES_ROOT, path);
     return missing(status) ? S_OK : from_status(status);
 }
 
-HRESULT remove_value(const Entry& entry)
+HRESULT remove_value(const RegistryEntry& entry)
 {
     HKEY key = nullptr;
-    LSTATUS status = RegOpenKeyExA(HKEY_CLASSES_ROOT, entry.key.c_str(), 0, KEY_SET_VALUE, &key);
+    LSTATUS status = RegOpenKeyExA(HKEY_CLASSES_ROOT, entry.key, 0, KEY_SET_VALUE, &key);
     if (missing(status))
         return S_OK;
     if (status != ERROR_SUCCESS)
         return from_status(status);
-    status = RegDeleteValueA(key, entry.name.empty() ? nullptr : entry.name.c_str());
+    status = RegDeleteValueA(key, entry.name);
     RegCloseKey(key);
     return missing(status) ? S_OK : from_status(status);
 }
 
 } // namespace
 
-HRESULT write_registry_set(std::string_view script, std::string_view localServer)
+const std::span<const RegistryEntry> ApplicationSet(ApplicationEntries);
+const std::span<const RegistryEntry> ClassSet(ClassEntries);
+
+HRESULT write_registry_set(std::span<const RegistryEntry> set, std::string_view localServer)
 {
-    for (const Entry& entry : parse(script, localServer)) {
-        const HRESULT hr = write_entry(entry);
+    for (const RegistryEntry& entry : set) {
+        const HRESULT hr = write_entry(entry, localServer);
         if (FAILED(hr))
             return hr;
     }
     return S_OK;
 }
 
-HRESULT remove_registry_set(std::string_view script)
+HRESULT remove_registry_set(std::span<const RegistryEntry> set)
 {
-    const std::vector<Entry> entries = parse(script, {});
     // Values and subkeys go before the keys that hold them. One entry that
     // cannot go does not keep the others.
     HRESULT first = S_OK;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    for (auto entry = set.rbegin(); entry != set.rend(); ++entry) {
         HRESULT hr = S_OK;
         switch (entry->kind) {
         case EntryKind::Keep:
@@ -169,6 +145,7 @@ HRESULT remove_registry_set(std::string_view script)
             hr = remove_key(entry->key);
             break;
         case EntryKind::Value:
+        case EntryKind::LocalServerValue:
             hr = remove_value(*entry);
             break;
         }
@@ -176,16 +153,4 @@ HRESULT remove_registry_set(std::string_view script)
             first = hr;
     }
     return first;
-}
-
-std::string_view registry_script(HMODULE module, int id)
-{
-    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), "REGISTRY");
-    if (!resource)
-        return {};
-    HGLOBAL loaded = LoadResource(module, resource);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
-        return {};
-    return std::string_view(static_cast<const char*>(data), SizeofResource(module, resource));
 }

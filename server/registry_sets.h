@@ -1,25 +1,33 @@
 // The server's registry entries under HKEY_CLASSES_ROOT, written and removed
-// as sets. Each set is a REGISTRY resource of the program: one entry a line,
-// fields separated by TAB:
-//   keep  <key>                     created, never removed
-//   key   <key>                     created, removed when it holds no unlisted subkey
-//   fresh <key>                     removed with everything in it, then created
-//   value <key> <name> <data>       string value; name "@" is the default value
-// In data, %LOCALSERVER% stands for the program's LocalServer32 command.
+// as sets: a table of entries, written in order and removed in reverse.
 #pragma once
 
 #include <windows.h>
 
+#include <span>
 #include <string_view>
 
-inline constexpr int ApplicationSetId = 100;
-inline constexpr int ClassSetId = 101;
+enum class EntryKind {
+    Keep,    // created, never removed
+    Key,     // created; removed when it holds no subkey of others
+    Fresh,   // removed with everything in it, then created; removed like Key
+    Value,   // a string value of the key; name nullptr is the key's default value
+    LocalServerValue,   // the same, its data the program's LocalServer32 command
+};
+
+struct RegistryEntry {
+    EntryKind kind;
+    const char* key;
+    const char* name = nullptr;
+    const char* data = nullptr;
+};
+
+// The application's set (AppID) and the class's set (ProgIDs, CLSID).
+extern const std::span<const RegistryEntry> ApplicationSet;
+extern const std::span<const RegistryEntry> ClassSet;
 
 // S_OK, or the HRESULT of the first entry that could not be written.
-HRESULT write_registry_set(std::string_view script, std::string_view localServer);
+HRESULT write_registry_set(std::span<const RegistryEntry> set, std::string_view localServer);
 // S_OK, or the HRESULT of the first entry that is there but could not be
 // removed; entries already missing are passed over.
-HRESULT remove_registry_set(std::string_view script);
-
-// The text of a REGISTRY resource of the module (empty when it has none).
-std::string_view registry_script(HMODULE module, int id);
+HRESULT remove_registry_set(std::span<const RegistryEntry> set);

@@ -2,9 +2,11 @@
 #include "server_modes.h"
 
 #include "class_factory.h"
-#include "module_path.h"
+#include "module_file.h"
+#include "server_command.h"
 #include "registry_sets.h"
 #include "server_module.h"
+#include "system_text.h"
 #include "type_library.h"
 
 #include <cstdio>
@@ -20,13 +22,9 @@ void show_outcome(HRESULT hr, const char* done, const char* failed)
         MessageBoxA(nullptr, done, RegistrationBoxTitle, MB_OK);
         return;
     }
-    char* systemText = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<char*>(&systemText), 0, nullptr);
-    std::string reason = length ? std::string(systemText, length) : std::string("Unknown error.");
-    if (systemText)
-        LocalFree(systemText);
+    std::string reason = system_error_text(static_cast<DWORD>(hr));
+    if (reason.empty())
+        reason = "Unknown error.";
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
         reason.pop_back();
     char code[16];
@@ -41,11 +39,10 @@ HRESULT first_failure(HRESULT first, HRESULT next) { return FAILED(first) ? firs
 
 int register_server(HINSTANCE instance)
 {
-    init_server_module(instance);
+    init_server_module();
     const std::string path = module_path(instance);
-    write_registry_set(registry_script(instance, ApplicationSetId), {});   // not looked at
-    HRESULT hr = write_registry_set(registry_script(instance, ClassSetId),
-                                    local_server_command(path, short_path(path)));
+    write_registry_set(ApplicationSet, {});   // not looked at
+    HRESULT hr = write_registry_set(ClassSet, local_server_command(path, short_path(path)));
     if (SUCCEEDED(hr))
         hr = register_type_library(path);
     show_outcome(hr, "Server Registration Done", "Server Registration Failed");
@@ -54,18 +51,18 @@ int register_server(HINSTANCE instance)
 
 int unregister_server(HINSTANCE instance)
 {
-    init_server_module(instance);
+    init_server_module();
     const std::string path = module_path(instance);
-    HRESULT hr = remove_registry_set(registry_script(instance, ApplicationSetId));
-    hr = first_failure(hr, remove_registry_set(registry_script(instance, ClassSetId)));
+    HRESULT hr = remove_registry_set(ApplicationSet);
+    hr = first_failure(hr, remove_registry_set(ClassSet));
     hr = first_failure(hr, unregister_type_library(path));
     show_outcome(hr, "Server Unregistered", "Server Unregistration Failed");
     return FAILED(hr) ? static_cast<int>(hr) : 0;
 }
 
-int run_server(HINSTANCE instance)
+int run_server()
 {
-    init_server_module(instance);
+    init_server_module();
     start_idle_monitor();     // without it the server serves on until ended from outside
     register_class_object();  // without it the loop runs with no clients
     MSG message;

@@ -10,7 +10,7 @@ int register_server(HINSTANCE instance);
 // but could not be removed (told in an error box).
 int unregister_server(HINSTANCE instance);
 // Serves QDDiag until the idle monitor ends the message loop.
-int run_server(HINSTANCE instance);
+int run_server();
 
 // Title of the registration boxes.
 inline constexpr const char* RegistrationBoxTitle = "Corvane Diagnostics";

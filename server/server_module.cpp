@@ -14,10 +14,9 @@ ServerModule module;
 
 ServerModule& server_module() { return module; }
 
-void init_server_module(HINSTANCE instance)
+void init_server_module()
 {
     CoInitialize(nullptr);   // the result does not matter: every path tries to go on
-    module.instance = instance;
     module.lockCount = 0;
     module.mainThreadId = GetCurrentThreadId();
 }

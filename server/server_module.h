@@ -11,14 +11,13 @@ struct ServerModule {
     HANDLE shutdownEvent = nullptr;          // auto-reset; signalled at each drop to 0
     std::atomic<bool> activityFlag{false};   // a drop to 0 since the monitor's last check
     DWORD mainThreadId = 0;                  // the apartment thread; the monitor posts WM_QUIT to it
-    HINSTANCE instance = nullptr;
     HANDLE monitorThread = nullptr;
 };
 
 ServerModule& server_module();
 
 // COM on (single-threaded apartment) and the module set up for this thread.
-void init_server_module(HINSTANCE instance);
+void init_server_module();
 // Releases what the module still holds: the class object, the cached type
 // information, the idle monitor's event.
 void term_server_module();

@@ -1,9 +1,10 @@
 // Type-library registration and the cached IQDDiag type information.
 #include "type_library.h"
 
-#include "module_path.h"
+#include "module_file.h"
 #include "qdw_server.h"
 #include "server_guids.h"
+#include "system_text.h"
 
 #include <oleauto.h>
 
@@ -49,8 +50,6 @@ bool key_exists(const char* path)
     return true;
 }
 
-HRESULT from_status(LSTATUS status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
-
 HRESULT write_neutral_entry(const std::string& path)
 {
     HKEY key = nullptr;
@@ -80,7 +79,7 @@ HRESULT load_own_type_library(const std::string& modulePath, ITypeLib** library,
         loadedFrom = modulePath;
         return hr;
     }
-    const std::string besides = type_library_file_path(modulePath);
+    const std::string besides = with_extension(modulePath, ".tlb");
     hr = load_from(besides, library);
     if (SUCCEEDED(hr))
         loadedFrom = besides;

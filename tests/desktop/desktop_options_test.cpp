@@ -1,6 +1,5 @@
 // Command-line splitting, option scanning and the settings-file path.
 #include "desktop_options.h"
-#include "settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -96,19 +95,6 @@ TEST(ParseDesktopOptions, AcceptsTheOptionsAndRejectsRepeatsAndHelp)
         EXPECT_EQ(file ? std::optional<std::string>(file) : none, c.file) << shown;
         EXPECT_EQ(viewer, c.viewer) << shown;
     }
-}
-
-TEST(SettingsFilePath, ReplacesTheExtensionOfTheFileName)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {R"(C:\Tools\#qdw.exe)", R"(C:\Tools\#qdw.ini)"},
-        {R"(C:\Tools\qdw.old.exe)", R"(C:\Tools\qdw.old.ini)"},
-        {R"(C:\my.tools\qdw)", R"(C:\my.tools\qdw.ini)"},   // a dot in a folder is no extension
-        {R"(C:\Tools\qdw)", R"(C:\Tools\qdw.ini)"},
-        {"qdw.", "qdw.ini"},
-    };
-    for (const auto& [module, settings] : cases)
-        EXPECT_EQ(settings_file_path(module), settings) << module;
 }
 
 } // namespace

@@ -18,6 +18,8 @@
  *   exit MS                        wait for the program's end: ok CODE
  *   kill                           end the program
  */
+#include "dialog_search.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -63,37 +65,17 @@ static char *window_text(HWND window)
     return text;
 }
 
-struct Search {
-    int wantBox;
-    HWND found;
-    int control;   /* when not 0: the dialog must hold this control */
-};
-
-static BOOL CALLBACK find_top(HWND window, LPARAM data)
-{
-    struct Search *search = (struct Search *)data;
-    DWORD pid = 0;
-    char cls[16] = "";
-    GetWindowThreadProcessId(window, &pid);
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid != program.dwProcessId || strcmp(cls, "#32770") != 0 || !IsWindowVisible(window))
-        return TRUE;
-    int control = search->control ? search->control : search->wantBox ? 0xFFFF : 1000;
-    if (GetDlgItem(window, control) != NULL) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
+/* The program's dialog that holds the control: a message box when wantBox,
+ * else the main window, unless control names another. */
 static HWND wait_top(int wantBox, int ms, int control)
 {
     DWORD deadline = GetTickCount() + (DWORD)ms;
+    if (!control)
+        control = wantBox ? MessageBoxTextControl : 1000;
     for (;;) {
-        struct Search search = {wantBox, NULL, control};
-        EnumWindows(find_top, (LPARAM)&search);
-        if (search.found)
-            return search.found;
+        HWND found = find_process_dialog(program.dwProcessId, control);
+        if (found)
+            return found;
         if ((int)(GetTickCount() - deadline) > 0)
             return NULL;
         Sleep(10);
@@ -215,7 +197,7 @@ int main(void)
                 continue;
             }
             char *caption = window_text(lastBox);
-            char *text = window_text(GetDlgItem(lastBox, 0xFFFF));
+            char *text = window_text(GetDlgItem(lastBox, MessageBoxTextControl));
             /* The tab between the two is the field separator, not escaped. */
             fputs("ok ", stdout);
             put_escaped(caption);
@@ -223,7 +205,7 @@ int main(void)
             free(caption);
             free(text);
         } else if (strcmp(line, "answer") == 0) {
-            PostMessageA(lastBox, WM_COMMAND, (WPARAM)atoi(arguments), 0);
+            choose_dialog_button(lastBox, atoi(arguments));
             answer("ok");
         } else if (strcmp(line, "report") == 0) {
             char *text = window_text(reportBox);

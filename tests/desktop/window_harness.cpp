@@ -2,6 +2,7 @@
 #include "window_harness.h"
 
 #include "decoder.h"
+#include "dialog_search.h"
 #include "line_output.h"
 #include "message_loop.h"
 #include "resource_ids.h"
@@ -57,11 +58,9 @@ struct FindModal {
 BOOL CALLBACK find_modal(HWND window, LPARAM data)
 {
     auto* find = reinterpret_cast<FindModal*>(data);
-    char cls[16] = {};
-    GetClassNameA(window, cls, sizeof cls);
-    if (std::strcmp(cls, "#32770") != 0 || !IsWindowVisible(window) || GetDlgItem(window, IDC_REPORT_BOX))
+    if (!is_visible_dialog(window) || GetDlgItem(window, IDC_REPORT_BOX))
         return TRUE;
-    if (find->match.messageBox && !GetDlgItem(window, 0xFFFF))
+    if (find->match.messageBox && !is_message_box(window))
         return TRUE;
     if (find->match.caption && window_text(window) != find->match.caption)
         return TRUE;
@@ -221,14 +220,14 @@ ModalAnswerer::ModalAnswerer(int button, Action act, std::vector<int> itemIds, M
                   HWND dialog = finder.found;
                   seen_.caption = window_text(dialog);
                   seen_.owner = GetWindow(dialog, GW_OWNER);
-                  if (HWND text = GetDlgItem(dialog, 0xFFFF))
+                  if (HWND text = GetDlgItem(dialog, MessageBoxTextControl))
                       seen_.text = window_text(text);
                   for (int id : itemIds)
                       seen_.items.push_back(window_text(GetDlgItem(dialog, id)));
                   if (act)
                       act(dialog, seen_);
                   if (button)
-                      PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+                      choose_dialog_button(dialog, button);
                   answered_ = true;
                   return;
               }

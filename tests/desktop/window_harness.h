@@ -66,7 +66,7 @@ SIZE_T clipboard_text_block_size();
 // What a modal window showed, and how it was closed.
 struct ModalSeen {
     std::string caption;
-    std::string text;                 // static 0xFFFF of a message box
+    std::string text;                 // the message text of a message box
     std::vector<std::string> items;   // texts of the controls asked for
     HWND owner = nullptr;
 };

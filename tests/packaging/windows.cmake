@@ -5,9 +5,14 @@ add_executable(box_program WIN32 box_program.c)
 set_target_properties(box_program PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 
 add_test(NAME run_switch_cases
-         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/run_switch_cases.py
-                 --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+         COMMAND ${QD_RIG_RUN} $<TARGET_FILE:Python3::Interpreter> ${CMAKE_CURRENT_SOURCE_DIR}/run_switch_cases.py
+                 --wine ${QD_WINE_EXECUTABLE}
                  --run-switch $<TARGET_FILE:run_switch> --box-program $<TARGET_FILE:box_program>)
+qd_tests_need_rig(run_switch_cases)
+
+if(NOT TARGET installer)
+  return()   # no makensis, no installer to test
+endif()
 
 # Its own Wine prefix (made on the first run, then reused): installing
 # changes Program Files and HKEY_CLASSES_ROOT, which the server's tests use

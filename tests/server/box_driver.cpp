@@ -1,13 +1,11 @@
 // Finding, reading and clicking message boxes of a started process.
 #include "box_driver.h"
 
+#include "dialog_search.h"
+
 #include <vector>
 
 namespace {
-
-// The icon control of the system's message box dialog.
-constexpr int BoxIconControl = 0x0440;
-constexpr int BoxTextControl = 0xFFFF;
 
 struct WindowSearch {
     DWORD processId;
@@ -22,12 +20,8 @@ BOOL CALLBACK collect_window(HWND window, LPARAM parameter)
     GetWindowThreadProcessId(window, &owner);
     if (owner != search.processId || !IsWindowVisible(window))
         return TRUE;
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    // A message box is a dialog with the system's text control; a dialog
-    // without one is some program's window.
-    const bool box = std::string(className) == "#32770" && GetDlgItem(window, BoxTextControl) != nullptr;
-    (box ? search.boxes : search.others).push_back(window);
+    // Any other visible window is some program's window.
+    (is_message_box(window) ? search.boxes : search.others).push_back(window);
     return TRUE;
 }
 
@@ -49,9 +43,9 @@ void read_and_click(HWND box, BoxSeen& seen)
 {
     seen.shown = true;
     seen.caption = window_text(box);
-    seen.text = window_text(GetDlgItem(box, BoxTextControl));
-    const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, BoxIconControl, STM_GETICON, 0, 0));
-    seen.anyIcon = icon != nullptr && IsWindowVisible(GetDlgItem(box, BoxIconControl));
+    seen.text = window_text(GetDlgItem(box, MessageBoxTextControl));
+    const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(box, MessageBoxIconControl, STM_GETICON, 0, 0));
+    seen.anyIcon = icon != nullptr && IsWindowVisible(GetDlgItem(box, MessageBoxIconControl));
     seen.errorIcon = seen.anyIcon && icon == LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND));
     SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
 }

@@ -3,7 +3,7 @@
 // load; and the end of the server after the last release.
 #include "com_clients.h"
 #include "expected_report.h"
-#include "module_path.h"
+#include "module_file.h"
 
 #include <gtest/gtest.h>
 

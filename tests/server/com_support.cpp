@@ -2,7 +2,7 @@
 #include "com_support.h"
 
 #include "expected_report.h"
-#include "module_path.h"
+#include "module_file.h"
 
 #include <psapi.h>
 

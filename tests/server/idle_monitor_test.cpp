@@ -28,7 +28,7 @@ long long quit_within(DWORD milliseconds)
 
 TEST(IdleMonitor, LockServerHoldsTheServerAndItsReleaseStartsTheCountdown)
 {
-    init_server_module(GetModuleHandleA(nullptr));
+    init_server_module();
     ASSERT_EQ(server_module().lockCount, 0);
     ASSERT_TRUE(start_idle_monitor());
     IClassFactory* factory = diag_class_factory();

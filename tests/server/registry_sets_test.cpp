@@ -12,15 +12,17 @@
 
 namespace {
 
-constexpr std::string_view Script =
-    "keep\tRoot\n"
-    "key\tRoot\\A\n"
-    "value\tRoot\\A\t@\tdefault text\n"
-    "value\tRoot\\A\tNamed\t%LOCALSERVER% -x\n"
-    "fresh\tRoot\\F\n"
-    "value\tRoot\\F\t@\tfresh\n"
-    "key\tRoot\\F\\Sub\n"
-    "unknown\tRoot\\Ignored\n";
+using enum EntryKind;
+
+const RegistryEntry Set[] = {
+    {Keep, "Root"},
+    {Key, "Root\\A"},
+    {Value, "Root\\A", nullptr, "default text"},
+    {LocalServerValue, "Root\\A", "Named"},
+    {Fresh, "Root\\F"},
+    {Value, "Root\\F", nullptr, "fresh"},
+    {Key, "Root\\F\\Sub"},
+};
 
 TEST(RegistrySets, WriteSetsValuesAndRenewsFreshKeys)
 {
@@ -28,16 +30,15 @@ TEST(RegistrySets, WriteSetsValuesAndRenewsFreshKeys)
     ASSERT_TRUE(sandbox.ready());
     sandbox.add("Root\\F\\Old", "x", "old");
     sandbox.add("Root\\A", "Foreign", "theirs");
-    ASSERT_EQ(write_registry_set(Script, "C:\\q\\#qdw.exe"), S_OK);
+    ASSERT_EQ(write_registry_set(Set, "C:\\q\\#qdw.exe -x"), S_OK);
     EXPECT_EQ(sandbox.value("Root\\A"), "default text");
     EXPECT_EQ(sandbox.value("Root\\A", "Named"), "C:\\q\\#qdw.exe -x");
     EXPECT_EQ(sandbox.value("Root\\A", "Foreign"), "theirs");   // others' content stays
     EXPECT_EQ(sandbox.value("Root\\F"), "fresh");
     EXPECT_TRUE(sandbox.has_key("Root\\F\\Sub"));
     EXPECT_FALSE(sandbox.has_key("Root\\F\\Old"));                // removed before it was written
-    EXPECT_FALSE(sandbox.has_key("Root\\Ignored"));
     // Writing again changes nothing.
-    ASSERT_EQ(write_registry_set(Script, "C:\\q\\#qdw.exe"), S_OK);
+    ASSERT_EQ(write_registry_set(Set, "C:\\q\\#qdw.exe -x"), S_OK);
     EXPECT_EQ(sandbox.value("Root\\A", "Named"), "C:\\q\\#qdw.exe -x");
 }
 
@@ -45,16 +46,16 @@ TEST(RegistrySets, RemoveKeepsNeverRemovedAndForeignSubkeys)
 {
     RegistrySandbox sandbox;
     ASSERT_TRUE(sandbox.ready());
-    ASSERT_EQ(write_registry_set(Script, "p"), S_OK);
+    ASSERT_EQ(write_registry_set(Set, "p"), S_OK);
     sandbox.add("Root\\A\\Theirs");
-    ASSERT_EQ(remove_registry_set(Script), S_OK);
+    ASSERT_EQ(remove_registry_set(Set), S_OK);
     EXPECT_TRUE(sandbox.has_key("Root"));
     EXPECT_TRUE(sandbox.has_key("Root\\A\\Theirs"));
     EXPECT_EQ(sandbox.value("Root\\A"), "<missing>");          // its listed content went
     EXPECT_EQ(sandbox.value("Root\\A", "Named"), "<missing>");
     EXPECT_FALSE(sandbox.has_key("Root\\F"));
     // Already missing is no failure.
-    EXPECT_EQ(remove_registry_set(Script), S_OK);
+    EXPECT_EQ(remove_registry_set(Set), S_OK);
 }
 
 // Keys below a volatile key can only be volatile: every write fails there.
@@ -62,7 +63,7 @@ TEST(RegistrySets, WriteFailureIsReported)
 {
     RegistrySandbox volatileRoot(true);
     ASSERT_TRUE(volatileRoot.ready());
-    EXPECT_EQ(write_registry_set(Script, "p"), HRESULT_FROM_WIN32(ERROR_CHILD_MUST_BE_VOLATILE));
+    EXPECT_EQ(write_registry_set(Set, "p"), HRESULT_FROM_WIN32(ERROR_CHILD_MUST_BE_VOLATILE));
 }
 
 struct BoxCase {

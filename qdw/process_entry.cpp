@@ -22,7 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
         exitCode = unregister_server(instance);
         break;
     case ServerSwitch::Embedding:
-        exitCode = run_server(instance);
+        exitCode = run_server();
         break;
     }
     term_server_module();
