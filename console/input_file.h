@@ -10,3 +10,6 @@
 // running `{ qd; cat; } < log`) goes on from there. Nothing happens where the
 // file cannot seek.
 void give_back_unread(std::FILE* stream, std::size_t unread);
+
+// Gives the input stream the buffer it is read through on this system.
+void buffer_input(std::FILE* stream);

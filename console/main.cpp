@@ -59,10 +59,7 @@ int main(int argc, char** argv)
         }
     }
 
-    // Large reads keep the system calls few on big logs; the buffer is given
-    // because some C libraries ignore the size when they allocate it.
-    static char inputBuffer[1 << 16];
-    std::setvbuf(input, inputBuffer, _IOFBF, sizeof inputBuffer);
+    buffer_input(input);
 
     int status;
     if (is_interactive(input)) {

@@ -2,6 +2,7 @@
 #include "clipboard_text.h"
 
 #include "line_output.h"
+#include "report_rows.h"
 #include "scanner.h"
 
 #include <cstring>
@@ -9,7 +10,7 @@
 TextCopy copy_clipboard_report(ClipboardSource* clipboard)
 {
     if (!clipboard || !clipboard->open()) {
-        append_line({"cannot open clipboard!"});
+        append_line({CannotOpenClipboard});
         return nullptr;
     }
     const std::string_view text = clipboard->text();
@@ -34,4 +35,14 @@ TextCopy copy_clipboard_report(ClipboardSource* clipboard)
     }
     clipboard->close();
     return copy;
+}
+
+int ClipboardSource::decode_report(ScanState& state)
+{
+    const TextCopy copy = copy_clipboard_report(this);   // the slots may point into it until the rows are written
+    if (!copy)
+        return 1;
+    scan_chunk(state, copy.get());
+    write_report_rows(state.slots, state.diagSeen);
+    return 0;
 }

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string_view>
 
+struct ScanState;
+
+inline constexpr std::string_view CannotOpenClipboard = "cannot open clipboard!";
+
 class ClipboardSource {
 public:
     // False when the clipboard cannot be opened.
@@ -17,6 +21,12 @@ public:
     // Gives the text back and closes the clipboard; called after every
     // successful open.
     virtual void close() = 0;
+
+    // The ClipboardText decode of this clipboard into state, rows included:
+    // 0, or 1 when it stopped early with a message. A virtual member, so
+    // that only a program that has a clipboard links it and the allocator
+    // its copy needs; not meant to be overridden.
+    virtual int decode_report(ScanState& state);
 
 protected:
     ~ClipboardSource() = default;

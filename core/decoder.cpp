@@ -22,7 +22,7 @@ static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_wi
 
 void decode_stream(ScanState& state, DecodeSource& source)
 {
-    // Static, not on the stack: the block alone is 64 KiB.
+    // Static, not on the stack, like the block it reads into.
     static StreamChunks chunks;
     static char chunk[ChunkSize];
     chunks.start(source.stream, source.readAhead);
@@ -64,7 +64,6 @@ int decode_diagnostics(InputMode mode, DecodeSource& source)
     static ScanState state;
     std::destroy_at(&state);
     std::construct_at(&state);
-    TextCopy clipboardCopy;   // the slots may point into it until the rows are written
     switch (mode) {
     case InputMode::LineStream:
         decode_stream(state, source);
@@ -74,11 +73,11 @@ int decode_diagnostics(InputMode mode, DecodeSource& source)
             return 1;
         break;
     case InputMode::ClipboardText:
-        clipboardCopy = copy_clipboard_report(source.clipboard);
-        if (!clipboardCopy)
+        if (!source.clipboard) {
+            append_line({CannotOpenClipboard});
             return 1;
-        scan_chunk(state, clipboardCopy.get());
-        break;
+        }
+        return source.clipboard->decode_report(state);
     }
     write_report_rows(state.slots, state.diagSeen);
     return 0;

@@ -1,12 +1,10 @@
 // The process-wide line prefix and line sink.
 #include "line_output.h"
 
-#include "report_buffer.h"
-
 namespace {
 
 std::string_view currentPrefix;
-LineSink currentSink = append_to_report_buffer;
+LineSink currentSink = nullptr;   // lines are dropped until a sink is chosen
 
 } // namespace
 
@@ -18,9 +16,13 @@ void set_line_sink(LineSink sink) { currentSink = sink; }
 
 LineSink line_sink() { return currentSink; }
 
-void append_line(LinePieces pieces) { currentSink(pieces); }
+void append_line(LinePieces pieces)
+{
+    if (currentSink)
+        currentSink(pieces);
+}
 
 void append_line(std::initializer_list<std::string_view> pieces)
 {
-    currentSink(LinePieces(pieces.begin(), pieces.size()));
+    append_line(LinePieces(pieces.begin(), pieces.size()));
 }

@@ -17,6 +17,8 @@ using LineSink = void (*)(LinePieces pieces);
 void set_line_prefix(std::string_view prefix);
 std::string_view line_prefix();
 
+// No sink is chosen at start: a program that collects its report chooses
+// append_to_report_buffer, so that one that does not links no allocator.
 void set_line_sink(LineSink sink);
 LineSink line_sink();
 

@@ -78,6 +78,7 @@ int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int
         return 1;
     }
     set_report_buffer(&report);
+    set_line_sink(append_to_report_buffer);
 
     SetLastError(0);
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};

@@ -18,6 +18,7 @@ HRESULT decode_response(BSTR response, BSTR* report)
         return E_OUTOFMEMORY;
     ReportBuffer* previous = current_report_buffer();
     set_report_buffer(&buffer);
+    set_line_sink(append_to_report_buffer);
     DecodeSource source;
     source.text = narrow.text();
     const int result = decode_diagnostics(InputMode::WholeText, source);

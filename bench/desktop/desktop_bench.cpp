@@ -118,6 +118,7 @@ int main(int argc, char** argv)
     write_long_report_log(longReport, 100000);
 
     ReportBuffer report;
+    set_line_sink(append_to_report_buffer);
     set_report_buffer(&report);
     HWND window = open_window();
 

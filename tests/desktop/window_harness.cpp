@@ -100,6 +100,7 @@ TestWindow::TestWindow(OpenOptions options)
     mainWindow.instance = GetModuleHandleA(nullptr);
     mainWindow.clipboardViewer = options.clipboardViewer;
     mainWindow.startupFile = options.startupFile;
+    set_line_sink(append_to_report_buffer);
     set_report_buffer(&report_);
     forget_quit();
     window_ = CreateDialogParamA(mainWindow.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
@@ -315,6 +316,7 @@ std::string whole_text_report_body(const std::string& text)
 {
     ReportBuffer buffer;
     ReportBuffer* previous = current_report_buffer();
+    set_line_sink(append_to_report_buffer);
     set_report_buffer(&buffer);
     std::string copy = text;
     DecodeSource source;

@@ -1,0 +1,11 @@
+// The console program's input file on DOS.
+#include "input_file.h"
+
+// A redirected standard input is the shell's handle, closed when the program
+// ends, and a named file is closed by the program: nobody reads on from
+// where the decode stopped, so nothing is given back.
+void give_back_unread(std::FILE*, std::size_t) {}
+
+// The streams read through their own fixed buffer, which suits the 64 KB
+// segment.
+void buffer_input(std::FILE*) {}

@@ -1,0 +1,9 @@
+// The block that stream reads fill, small enough for the program's one 64 KB
+// segment and still eight times the line buffer.
+#include "stream_chunks.h"
+
+std::span<char> read_block()
+{
+    static char block[4096];
+    return block;
+}
