@@ -185,11 +185,26 @@ LONG = [
 ]
 
 
+# Bytes 0x80 to 0xFF are ordinary token characters; a NUL ends what the
+# scanner sees of its line, so key 1 after it and the whole third line (which
+# begins with one) are not decoded.
+NUL_8BIT_IN = (b"DIAG <2A4D3263 99=\xe9t\xfc\xff>\n"
+               b"DIAG <2A4D3263 0=10\x00 1=0>\n"
+               b"\x00DIAG <2A4D3263 2=1>\n"
+               b"DIAG <2A4D3263 3=0>\nOK\n")
+NUL_8BIT = [
+    "Diag Command Specification rev.: 1.0",
+    "DTE-DCE interface mode         : Async data",
+    "Manufacturer key               : \xe9t\xfc\xff",
+]
+
+
 # --- the table ---------------------------------------------------------------
 #
 # stdin: ("file", bytes) | ("pipe", bytes) | ("pty",) | ("null",) | ("closed",)
 # files: name -> bytes, or None for a directory, made in the case's directory
-# only:  None for every platform, "linux" or "windows" for one of them
+# only:  None for every platform, else the platform ("linux", "windows",
+#        "dos") or a tuple of them; on DOS a pty is the console device CON
 # stdout: "pipe", or "full" (/dev/full; then only the status is compared)
 
 # hold:   (mode, name): another program keeps the file open for "read" or
@@ -222,15 +237,18 @@ SLASH_HELP_FORMS = ["/?", "/h", "/Help", "/home/alice/call.log"]
 
 CASES = [
     # Where the input comes from.
-    case("stdin-tty", [], ("pty",), usage(), 1, only="linux"),
-    case("stdin-tty-prefix", ["+x"], ("pty",), usage("x "), 1, only="linux"),
-    case("named-file-is-tty", [TTY], ("pipe", TINY_IN), usage(), 1, only="linux"),
+    case("stdin-tty", [], ("pty",), usage(), 1, only=("linux", "dos")),
+    case("stdin-tty-prefix", ["+x"], ("pty",), usage("x "), 1, only=("linux", "dos")),
+    case("named-file-is-tty", [TTY], ("pipe", TINY_IN), usage(), 1, only=("linux", "dos")),
     case("worked-example-stdin-file", [], ("file", WORKED_IN), report(WORKED), 0),
     case("worked-example-stdin-pipe", [], ("pipe", WORKED_IN), report(WORKED), 0),
     case("empty-input", [], ("pipe", b""), report([NO_DATA]), 0),
     case("stdin-dev-null", [], ("null",), report([NO_DATA]), 0, only="linux"),
-    # The Windows C library calls the null device a terminal.
-    case("stdin-nul-device", [], ("null",), usage(), 1, only="windows"),
+    # The Windows C library calls the null device a terminal; on DOS every
+    # character device counts as interactive.
+    case("stdin-nul-device", [], ("null",), usage(), 1, only=("windows", "dos")),
+    case("named-nul-device", ["NUL"], ("pipe", TINY_IN), usage(), 1, only="dos"),
+    case("named-nul-device-prefix", ["+x", "nul"], ("pipe", TINY_IN), usage("x "), 1, only="dos"),
     case("stdin-closed", [], ("closed",),
          report([NO_DATA]) + ["cannot read input: Bad file descriptor"], 1, only="linux"),
 
@@ -284,6 +302,13 @@ CASES = [
          cannot_open("nosuch.log", ENOENT), 1),
     case("directory", ["logs"], ("pipe", TINY_IN), cannot_open("logs", "Is a directory"), 1,
          files={"logs": None}, only="linux"),
+    case("directory-denied", ["logs"], ("pipe", TINY_IN), cannot_open("logs", "Permission denied"), 1,
+         files={"logs": None}, only="dos"),
+    # Bytes that a DOS command line carries through to the program.
+    case("unprintable-prefix", ["+\x1b\x7f\xff"], ("pipe", TINY_IN), report(TINY, "\x1b\x7f\xff "), 0,
+         only="dos"),
+    case("unprintable-file-name", ["\x08\xe9.log"], ("pipe", TINY_IN),
+         cannot_open("\x08\xe9.log", ENOENT), 1, only="dos"),
 
     # The example logs.
     case("v34-file", [V34_LOG], ("pipe", b""), report(example_report(V34)), 0,
@@ -325,6 +350,9 @@ CASES = [
     case("time-stamp-forms", [], ("pipe", STAMPS_IN), report(STAMPS), 0),
     case("chunk-boundary", [], ("pipe", CHUNK_IN), report(CHUNK), 0),
     case("long-report-lines", [], ("pipe", LONG_IN), report(LONG), 0),
+    case("nul-and-8-bit-bytes", ["odd.log"], ("pipe", b""), report(NUL_8BIT), 0,
+         files={"odd.log": NUL_8BIT_IN}),
+    case("nul-and-8-bit-bytes-stdin", [], ("file", NUL_8BIT_IN), report(NUL_8BIT), 0),
 
     # Failing input and output.
     case("read-error", ["/proc/self/mem"], ("pipe", TINY_IN),
@@ -355,10 +383,11 @@ CASES = [
     # A live capture: the pipe stays open after OK, and qd ends all the same.
     case("open-pipe-ends-at-ok", [], ("open-pipe", TINY_IN), report(TINY), 0),
 
-    # Ctrl-Z ends text-mode input on Windows; elsewhere it is an ordinary byte.
+    # Ctrl-Z ends text-mode input on Windows and DOS; elsewhere it is an
+    # ordinary byte.
     case("ctrl-z-ends-file", ["z.log"], ("pipe", b""), report(TINY), 0,
-         files={"z.log": CTRL_Z_IN}, only="windows"),
-    case("ctrl-z-ends-stdin", [], ("file", CTRL_Z_IN), report(TINY), 0, only="windows"),
+         files={"z.log": CTRL_Z_IN}, only=("windows", "dos")),
+    case("ctrl-z-ends-stdin", [], ("file", CTRL_Z_IN), report(TINY), 0, only=("windows", "dos")),
     case("ctrl-z-is-ordinary", ["z.log"], ("pipe", b""), report(CTRL_Z), 0,
          files={"z.log": CTRL_Z_IN}, only="linux"),
 
@@ -372,6 +401,11 @@ CASES = [
 
 
 # --- running -----------------------------------------------------------------
+
+def runs_on(c, platform):
+    only = c["only"]
+    return only is None or platform == only or (isinstance(only, tuple) and platform in only)
+
 
 MONTHS = "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec"
 
@@ -602,7 +636,7 @@ def main():
     for c in CASES:
         if opts.k and opts.k not in c["name"]:
             continue
-        if (c["only"] and c["only"] != platform
+        if (not runs_on(c, platform)
                 or opts.sanitized and (c["heap_baseline"] is not None or c["stack_kib"])):
             skipped += 1
             continue
