@@ -31,7 +31,7 @@ from dosbox import DosDrive, DosboxError  # noqa: E402
 
 EOL = b"\r\n"
 TAG = "DOS"
-DEADLINE_SECONDS = 300   # the whole batch; a hang is stopped, not waited out
+DEADLINE_SECONDS = 120   # the whole batch (about 2 s); a hang is stopped, not waited out
 STACK_SIZE = 2048
 
 
@@ -195,8 +195,6 @@ def read_statuses(drive):
     statuses, ran = {}, set()
     status_file = drive.root / "OUT" / "STATUS.TXT"
     if status_file.exists():
-        for line in status_file.read_text("latin-1").split():
-            pass
         for entry in re.findall(r"(\d{3}) (\d)", status_file.read_text("latin-1")):
             n, level = int(entry[0]), int(entry[1])
             statuses[n] = max(statuses.get(n, 0), level)

@@ -13,6 +13,7 @@ so a run that stopped early is told apart from one that finished.
 import os
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 CONF = """[sdl]
@@ -67,7 +68,6 @@ class DosDrive:
         conf.write_text(CONF.format(root=self.root, extra="\n".join(self.extra_mounts)))
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                    HOME=str(self.workdir / "home"))
-        import time
         start = time.monotonic()
         proc = subprocess.Popen(["dosbox", "-conf", str(conf), "-noconsole", "-exit"],
                                 cwd=self.workdir, env=env, stdin=subprocess.DEVNULL,
