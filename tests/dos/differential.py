@@ -25,7 +25,8 @@ DEADLINE_SECONDS = 120   # the whole batch takes about 4 s
 KEYS = (list(range(0x00, 0x06)) + list(range(0x10, 0x1A)) + list(range(0x20, 0x28))
         + list(range(0x30, 0x38)) + list(range(0x40, 0x46)) + list(range(0x50, 0x62)) + [0x99])
 WORDS = b"ATZ OK CONNECT 33600/ARQ NO CARRIER RING ATI3 AT+MS? DIAG diag <2A4D3263 > = : \"".split()
-PREFIXES = [None, b"+AT", b"+", b"-prefix QD", b"/NOPREFIX", b"+\xe9x"]
+# Forms that Linux and DOS read alike ('/' begins a file name on Linux).
+PREFIXES = [None, b"+AT", b"+", b"-prefix QD", b"-NOPREFIX", b"+\xe9x"]
 
 
 def hex_text(rng, value):

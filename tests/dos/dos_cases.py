@@ -8,7 +8,7 @@ redirected from a file (DOS has no pipes), standard output to a file, the
 exit status written out by the batch file. Output lines end in CR LF.
 
     dos_cases.py --exe build/dos/bin/qdd2.exe --facts build/dos/generated/product_facts.h --work DIR
-    dos_cases.py --exe build/dos/bin/qdd2stk.exe --facts ... --work DIR --stack-limit 1536
+    dos_cases.py --exe build/dos/bin/qdd2stk.exe --facts ... --work DIR --stack-limit 1024
 
 Rows that differ by platform take the Windows form on DOS: both keep '/' as
 an option character. Rows that need what DOS lacks (a second program on the
