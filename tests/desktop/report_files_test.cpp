@@ -223,7 +223,6 @@ std::string line_stream_body(const std::string& path)
 {
     ReportBuffer buffer;
     ReportBuffer* previous = current_report_buffer();
-    set_line_sink(append_to_report_buffer);
     set_report_buffer(&buffer);
     std::FILE* file = std::fopen(path.c_str(), "rt");
     DecodeSource source;

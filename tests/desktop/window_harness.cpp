@@ -18,6 +18,10 @@
 
 namespace {
 
+// The desktop program's line sink, as desktop_main chooses it, for every test
+// of this program; a test that records lines puts it back afterwards.
+const bool desktopSinkChosen = (set_line_sink(append_to_report_buffer), true);
+
 int quitCode = -1;
 HWND currentWindow = nullptr;
 HACCEL currentAccelerators = nullptr;
@@ -100,7 +104,6 @@ TestWindow::TestWindow(OpenOptions options)
     mainWindow.instance = GetModuleHandleA(nullptr);
     mainWindow.clipboardViewer = options.clipboardViewer;
     mainWindow.startupFile = options.startupFile;
-    set_line_sink(append_to_report_buffer);
     set_report_buffer(&report_);
     forget_quit();
     window_ = CreateDialogParamA(mainWindow.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
@@ -316,7 +319,6 @@ std::string whole_text_report_body(const std::string& text)
 {
     ReportBuffer buffer;
     ReportBuffer* previous = current_report_buffer();
-    set_line_sink(append_to_report_buffer);
     set_report_buffer(&buffer);
     std::string copy = text;
     DecodeSource source;
