@@ -257,6 +257,9 @@ CASES = [
          files={V34_LOG: example(V34)}),
     case("plus-alone", ["+"], ("pipe", TINY_IN), report(TINY, " "), 0),
     case("prefix-empty-text", ["-prefix", ""], ("pipe", TINY_IN), report(TINY, " "), 0),
+    # One argument with a blank in it; on DOS the quotes of the command line
+    # group it.
+    case("prefix-with-blank", ["+a b"], ("pipe", TINY_IN), report(TINY, "a b "), 0),
     case("prefix-upper-case", ["-PREFIX", "x"], ("pipe", TINY_IN), report(TINY, "x "), 0),
     case("prefix-takes-next-word", ["-prefix", "-noprefix"], ("pipe", TINY_IN),
          report(TINY, "-noprefix "), 0),
