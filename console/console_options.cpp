@@ -2,6 +2,7 @@
 // requests, and one file name.
 #include "console_options.h"
 
+#include "all_reports_option.h"
 #include "prefix_options.h"
 
 bool parse_console_options(int count, char* const* args, ConsoleOptions& options)
@@ -16,7 +17,7 @@ bool parse_console_options(int count, char* const* args, ConsoleOptions& options
         case OptionScan::Accepted:
             break;
         case OptionScan::NotPrefixOption:
-            if (is_option_word(arguments[i], "all")) {
+            if (all_reports_decoder() && is_option_word(arguments[i], "all")) {
                 if (options.allReports)
                     return false;
                 options.allReports = true;

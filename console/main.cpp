@@ -1,6 +1,6 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
 // file and writes the report on standard output.
-#include "all_reports.h"
+#include "all_reports_option.h"
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     } else {
         write_banner();
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input)};
-        status = options.allReports ? decode_all_reports(source)
+        status = options.allReports ? all_reports_decoder()(source)
                                     : decode_diagnostics(InputMode::LineStream, source);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));

@@ -12,7 +12,9 @@ exit status written out by the batch file. Output lines end in CR LF.
 
 Rows that differ by platform take the Windows form on DOS: both keep '/' as
 an option character. Rows that need what DOS lacks (a second program on the
-same standard input, pipes, valgrind, stack limits) are left out.
+same standard input, pipes, valgrind, stack limits) are left out, and so are
+the rows of the -all mode, which the DOS build does not have: its buffers
+alone are larger than the program's 64 KB segment.
 
 With --stack-limit the program is the build that paints its stack; every
 case's high-water mark is read back, the deepest case is named, and the run
@@ -103,9 +105,18 @@ def full_floppy(path):
     Path(path).write_bytes(image)
 
 
+def uses_all_mode(c):
+    return any(isinstance(a, str) and a[1:].lower() == "all" and a[:1] in "-/" for a in c["args"])
+
+
 def dos_rows():
     v34 = cc.V34_LOG
     return [
+        # Without the -all mode its word is a file name like any other.
+        row("all-is-a-file-name", [b"-all"], ("pipe", cc.TINY_IN), status=1,
+            expect=cc.cannot_open("-all", cc.ENOENT)),
+        row("all-and-a-file-are-two-names", [b"-all", latin1(dos_name(v34))], ("pipe", cc.TINY_IN),
+            status=1, expect=cc.usage(), files={dos_name(v34): cc.example(cc.V34)}),
         row("overlong-command-tail-prefix", [b"+" + b"x" * 150], ("pipe", cc.TINY_IN),
             status=0, check=check_long_prefix),
         row("overlong-command-tail-file-name", [b"y" * 150], ("pipe", cc.TINY_IN),
@@ -132,7 +143,7 @@ def table_rows():
         stdin = for_dos(c["stdin"])
         if (not cc.runs_on(c, "dos") or c["hold"] or c["stdout"] != "pipe" or c["then"]
                 or c["heap_baseline"] is not None or c["stack_kib"] or c["max_read"]
-                or stdin[0] not in ("pipe", "file", "null", "pty")):
+                or stdin[0] not in ("pipe", "file", "null", "pty") or uses_all_mode(c)):
             continue
         names = {name: dos_name(name) for name in c["files"]}
 
