@@ -5,8 +5,8 @@
 ; uninstaller takes all of it away again.
 ;
 ;   makensis -DVERSION=... -DPRODUCT=... -DCOPYRIGHT=... -DQDW_EXE=... -DQD_EXE=...
-;            -DRUN_SWITCH_EXE=... -DPATH_ENTRY_EXE=... -DGUIDE=...
-;            -DEXAMPLES_NSH=... -DOUTFILE=... qalimo-diagnostics.nsi
+;            -DRUN_SWITCH_EXE=... -DPATH_ENTRY_EXE=... -DREMOVE_AFTER_EXIT_EXE=...
+;            -DGUIDE=... -DEXAMPLES_NSH=... -DOUTFILE=... qalimo-diagnostics.nsi
 ; (packaging/windows-installer.cmake passes the build's values).
 ;
 ; Names with '#' are always quoted: unquoted, NSIS reads '#' as a comment.
@@ -30,6 +30,7 @@
 !insertmacro REQUIRE QD_EXE
 !insertmacro REQUIRE RUN_SWITCH_EXE
 !insertmacro REQUIRE PATH_ENTRY_EXE
+!insertmacro REQUIRE REMOVE_AFTER_EXIT_EXE
 !insertmacro REQUIRE GUIDE
 !insertmacro REQUIRE EXAMPLES_NSH
 !insertmacro REQUIRE OUTFILE
@@ -143,20 +144,24 @@ FunctionEnd
 Function ${PREFIX}ProgramsInUse
   StrCpy $R3 0
   StrCpy $R4 "$R0\#qdw.exe"
-  check:
-    ${If} ${FileExists} "$R4"
-      ClearErrors
-      FileOpen $R5 "$R4" a
-      ${If} ${Errors}
-        StrCpy $R3 1
-        Return
-      ${EndIf}
+  Call ${PREFIX}FileInUse
+  StrCmp $R3 1 done
+  StrCpy $R4 "$R0\qd.exe"
+  Call ${PREFIX}FileInUse
+  done:
+FunctionEnd
+
+; $R3 = 1 when the file $R4 exists and cannot be opened for writing.
+Function ${PREFIX}FileInUse
+  ${If} ${FileExists} "$R4"
+    ClearErrors
+    FileOpen $R5 "$R4" a
+    ${If} ${Errors}
+      StrCpy $R3 1
+    ${Else}
       FileClose $R5
     ${EndIf}
-    StrCmp $R4 "$R0\qd.exe" 0 +3
-    Return
-    StrCpy $R4 "$R0\qd.exe"
-    Goto check
+  ${EndIf}
 FunctionEnd
 
 ; Closes what runs from the folder $R0 before anything is changed: the
@@ -366,27 +371,23 @@ Section "Uninstall"
     !insertmacro FAIL "un." 4 "$INSTDIR could not be taken off the PATH (error $1). Run the uninstaller again."
   ${EndIf}
 
-  ; Run in place (_?=), the uninstaller cannot delete its own running file,
-  ; but it can move it out of the folder into the temp folder, where it is
-  ; deleted when Windows starts next, like the copy of itself that the
-  ; uninstaller otherwise runs from there.
+  ; Run in place (_?=), the uninstaller cannot delete its own running file
+  ; (nor move it: it holds it open); a helper in the temp folder deletes it,
+  ; and the then empty folder, as soon as this process has ended.
   GetFullPathName /SHORT $1 "$EXEPATH"
   GetFullPathName /SHORT $2 "$INSTDIR\${UNINSTALLER}"
   ${If} $1 == $2
     GetTempFileName $3
     Delete "$3"
-    ClearErrors
-    Rename "$INSTDIR\${UNINSTALLER}" "$3"
-    ${If} ${Errors}
-      Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
-    ${Else}
-      Delete /REBOOTOK "$3"
-    ${EndIf}
+    StrCpy $3 "$3.exe"
+    File "/oname=$3" "${REMOVE_AFTER_EXIT_EXE}"
+    System::Call 'kernel32::GetCurrentProcessId() i .r4'
+    Exec '"$3" $4 "$INSTDIR\${UNINSTALLER}" "$INSTDIR"'
   ${Else}
     Delete "$INSTDIR\${UNINSTALLER}"
+    ; Not recursive: files the user put there stay, and so does the folder.
+    RMDir "$INSTDIR"
   ${EndIf}
-  ; Not recursive: files the user put there stay, and so does the folder.
-  RMDir "$INSTDIR"
   ; Last, so that an uninstall that stopped half-way can be run again.
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

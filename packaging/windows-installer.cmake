@@ -12,6 +12,11 @@ add_executable(path_entry WIN32 ${CMAKE_CURRENT_LIST_DIR}/path_entry.c)
 set_target_properties(path_entry PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 target_link_libraries(path_entry PRIVATE shell32)
 
+# Deletes the uninstaller run in place once it has ended.
+add_executable(remove_after_exit WIN32 ${CMAKE_CURRENT_LIST_DIR}/remove_after_exit.c)
+set_target_properties(remove_after_exit PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_link_libraries(remove_after_exit PRIVATE shell32)
+
 # Without makensis the programs are still built, only the installer is not.
 find_program(QD_MAKENSIS makensis)
 if(NOT QD_MAKENSIS)
@@ -79,6 +84,7 @@ add_custom_command(
     COMMAND ${CMAKE_STRIP} -o ${stage}/qd.exe $<TARGET_FILE:qd>
     COMMAND ${CMAKE_STRIP} -o ${stage}/run_switch.exe $<TARGET_FILE:run_switch>
     COMMAND ${CMAKE_STRIP} -o ${stage}/path_entry.exe $<TARGET_FILE:path_entry>
+    COMMAND ${CMAKE_STRIP} -o ${stage}/remove_after_exit.exe $<TARGET_FILE:remove_after_exit>
     COMMAND ${QD_MAKENSIS} -V2 -WX -NOCD
             -DVERSION=${PROJECT_VERSION}
             "-DPRODUCT=${QD_PRODUCT_NAME}"
@@ -87,11 +93,12 @@ add_custom_command(
             -DQD_EXE=${stage}/qd.exe
             -DRUN_SWITCH_EXE=${stage}/run_switch.exe
             -DPATH_ENTRY_EXE=${stage}/path_entry.exe
+            -DREMOVE_AFTER_EXIT_EXE=${stage}/remove_after_exit.exe
             -DGUIDE=${guide}
             -DEXAMPLES_NSH=${examples_include}
             -DOUTFILE=${QD_INSTALLER}
             ${QD_INSTALLER_SCRIPT}
-    DEPENDS ${QD_INSTALLER_SCRIPT} ${guide} ${examples_include} ${examples} qdw qd run_switch path_entry
+    DEPENDS ${QD_INSTALLER_SCRIPT} ${guide} ${examples_include} ${examples} qdw qd run_switch path_entry remove_after_exit
     COMMENT "Making the installer ${QD_INSTALLER}"
     VERBATIM)
 add_custom_target(installer ALL DEPENDS ${QD_INSTALLER})
