@@ -37,6 +37,8 @@
 
 !include LogicLib.nsh
 !include FileFunc.nsh
+!insertmacro un.GetParameters
+!insertmacro un.GetOptions
 !include Sections.nsh
 !include WinMessages.nsh
 ; INSTALL_EXAMPLES and REMOVE_EXAMPLES: the example logs, by name.
@@ -222,8 +224,10 @@ Section "${PRODUCT}" SecPrograms
     ; _?= keeps the uninstaller in place, so that ExecWait waits for it and
     ; gets its exit status; an older one cannot delete its own running
     ; file, which is done here.
+    ; /UPGRADE: the new uninstaller written here must not be deleted after
+    ; the old one has ended.
     ClearErrors
-    ExecWait '"$6\${UNINSTALLER}" /S _?=$6' $0
+    ExecWait '"$6\${UNINSTALLER}" /S /UPGRADE _?=$6' $0
     ${If} ${Errors}
       !insertmacro FAIL "" 3 "The uninstaller of the earlier installation in $6 could not be started. Nothing was installed."
     ${ElseIf} $0 != 0
@@ -374,9 +378,21 @@ Section "Uninstall"
   ; Run in place (_?=), the uninstaller cannot delete its own running file
   ; (nor move it: it holds it open); a helper in the temp folder deletes it,
   ; and the then empty folder, as soon as this process has ended.
+  ; Started by a setup (/UPGRADE), it leaves that to the setup, which
+  ; writes a new uninstaller there.
   GetFullPathName /SHORT $1 "$EXEPATH"
   GetFullPathName /SHORT $2 "$INSTDIR\${UNINSTALLER}"
-  ${If} $1 == $2
+  ${GetParameters} $5
+  ClearErrors
+  ${GetOptions} $5 "/UPGRADE" $6
+  ${If} ${Errors}
+    StrCpy $6 0
+  ${Else}
+    StrCpy $6 1
+  ${EndIf}
+  ${If} $6 == 1
+    ; The setup deletes it and the folder.
+  ${ElseIf} $1 == $2
     GetTempFileName $3
     Delete "$3"
     StrCpy $3 "$3.exe"

@@ -21,5 +21,6 @@ add_test(NAME installer_cases
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installer_cases.sh
                  ${PROJECT_SOURCE_DIR} $<TARGET_PROPERTY:installer,QD_INSTALLER_FILE>
                  $<TARGET_PROPERTY:installer,QD_STAGE_DIR>
-                 ${CMAKE_CURRENT_BINARY_DIR}/installer-rig ${PROJECT_VERSION})
+                 ${CMAKE_CURRENT_BINARY_DIR}/installer-rig ${PROJECT_VERSION}
+                 $<TARGET_FILE:qdw_driver>)
 set_tests_properties(installer_cases PROPERTIES TIMEOUT 600)
