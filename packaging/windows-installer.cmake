@@ -42,7 +42,7 @@ set(stage ${PROJECT_BINARY_DIR}/packaging/stage)
 set(guide ${stage}/guide.txt)
 set(guide_sources
     ${CMAKE_CURRENT_LIST_DIR}/guide.txt.in ${PROJECT_SOURCE_DIR}/desktop/qdw.rc
-    ${PROJECT_SOURCE_DIR}/desktop/desktop_options.h ${PROJECT_SOURCE_DIR}/console/qd.1)
+    ${PROJECT_SOURCE_DIR}/desktop/desktop_options.h ${PROJECT_BINARY_DIR}/console/qd.1)
 add_custom_command(
     OUTPUT ${guide}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
@@ -50,9 +50,9 @@ add_custom_command(
             -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/guide.txt.in
             -DRESOURCES=${PROJECT_SOURCE_DIR}/desktop/qdw.rc
             -DOPTIONS_HEADER=${PROJECT_SOURCE_DIR}/desktop/desktop_options.h
-            -DMAN_PAGE=${PROJECT_SOURCE_DIR}/console/qd.1
+            -DMAN_PAGE=${PROJECT_BINARY_DIR}/console/qd.1
             -DGROFF=${QD_GROFF}
-            "-DPRODUCT=Qalimo Diagnostics"
+            "-DPRODUCT=${QD_PRODUCT_NAME}"
             -DVERSION=${PROJECT_VERSION}
             -DOUTPUT=${guide}
             -P ${CMAKE_CURRENT_LIST_DIR}/make_guide.cmake
