@@ -14,6 +14,11 @@ if(NOT TARGET installer)
   return()   # no makensis, no installer to test
 endif()
 
+# On a key of its own under HKEY_CURRENT_USER, not on the prefix's PATH.
+add_test(NAME path_entry_cases
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/path_entry_cases.py
+                 --wine ${CMAKE_CROSSCOMPILING_EMULATOR} --path-entry $<TARGET_FILE:path_entry>)
+
 # Its own Wine prefix (made on the first run, then reused): installing
 # changes Program Files and HKEY_CLASSES_ROOT, which the server's tests use
 # at the same time in the rig's prefix.
