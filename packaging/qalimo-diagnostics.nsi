@@ -37,8 +37,6 @@
 
 !include LogicLib.nsh
 !include FileFunc.nsh
-!insertmacro un.GetParameters
-!insertmacro un.GetOptions
 !include Sections.nsh
 !include WinMessages.nsh
 ; INSTALL_EXAMPLES and REMOVE_EXAMPLES: the example logs, by name.

@@ -8,10 +8,15 @@
 # desktop program and waits for its window and its end.
 # The cases run in a Wine prefix of their own in RIG_DIR (made by
 # scripts/wine-rig, kept between runs), because they change machine-wide
-# state -- Program Files, HKEY_CLASSES_ROOT, the Start menu -- that other
-# tests of the server use at the same time.  Every case is checked against
-# a snapshot of the registry and of drive C taken before the first install:
-# after each uninstall, nothing may be left that was not there before.
+# state -- Program Files, HKEY_CLASSES_ROOT, the Start menu, the PATH --
+# that other tests of the server use at the same time.  Every case is
+# checked against a snapshot of the registry, of drive C and of the PATH
+# taken before the first install: after each uninstall, nothing may be left
+# that was not there before.  Setup and uninstaller also run while the
+# desktop program shows its window, while the server a client started is
+# still up, and while a #qdw.exe runs that they cannot close (it shows the
+# box of /RegServer): the first two are closed or waited for, the last
+# stops them with status 3 before anything is changed.
 set -uo pipefail
 # One collation for sort, comm and the file list.
 export LC_ALL=C
