@@ -10,14 +10,15 @@ add_test(NAME run_switch_cases
                  --run-switch $<TARGET_FILE:run_switch> --box-program $<TARGET_FILE:box_program>)
 qd_tests_need_rig(run_switch_cases)
 
+# On a key of its own under HKEY_CURRENT_USER, not on the prefix's PATH.
+add_test(NAME path_entry_cases
+         COMMAND ${QD_RIG_RUN} $<TARGET_FILE:Python3::Interpreter> ${CMAKE_CURRENT_SOURCE_DIR}/path_entry_cases.py
+                 --wine ${QD_WINE_EXECUTABLE} --path-entry $<TARGET_FILE:path_entry>)
+qd_tests_need_rig(path_entry_cases)
+
 if(NOT TARGET installer)
   return()   # no makensis, no installer to test
 endif()
-
-# On a key of its own under HKEY_CURRENT_USER, not on the prefix's PATH.
-add_test(NAME path_entry_cases
-         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/path_entry_cases.py
-                 --wine ${CMAKE_CROSSCOMPILING_EMULATOR} --path-entry $<TARGET_FILE:path_entry>)
 
 # Its own Wine prefix (made on the first run, then reused): installing
 # changes Program Files and HKEY_CLASSES_ROOT, which the server's tests use
