@@ -5,8 +5,6 @@
 #include "product_facts.h"
 #include "resource_ids.h"
 
-#include <string>
-
 namespace {
 
 constexpr const char* CopyrightLine = QD_COPYRIGHT;
@@ -18,8 +16,8 @@ INT_PTR CALLBACK about_dialog_proc(HWND window, UINT message, WPARAM wParam, LPA
 {
     switch (message) {
     case WM_INITDIALOG: {
-        const std::string product(banner_lines()[0]);
-        SetDlgItemTextA(window, IDC_ABOUT_PRODUCT, product.c_str());
+        // The product line is a whole literal, so it ends in a zero byte.
+        SetDlgItemTextA(window, IDC_ABOUT_PRODUCT, banner_lines()[0].data());
         SetDlgItemTextA(window, IDC_ABOUT_COPYRIGHT, CopyrightLine);
         SetDlgItemTextA(window, IDC_ABOUT_CONTACT, ContactLine);
         return TRUE;

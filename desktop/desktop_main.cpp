@@ -7,6 +7,7 @@
 #include "line_output.h"
 #include "main_window.h"
 #include "message_loop.h"
+#include "out_of_memory.h"
 #include "prefix_options.h"
 #include "report_buffer.h"
 #include "resource_ids.h"
@@ -32,9 +33,7 @@ std::string read_setting(const std::string& path, const char* key, DWORD size)
     return value;
 }
 
-} // namespace
-
-int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int)
+int run_desktop(HINSTANCE instance, const char* commandLineTail)
 {
     mainWindow = MainWindowState{};
     mainWindow.instance = instance;
@@ -107,4 +106,19 @@ int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int
     set_line_prefix({});
     mainWindow.startupFile = nullptr;
     return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int)
+{
+    return unless_out_of_memory([&] { return run_desktop(instance, commandLineTail); },
+                                [] {
+                                    // What pointed into the start-up texts goes with them.
+                                    set_report_buffer(nullptr);
+                                    set_line_prefix({});
+                                    mainWindow.startupFile = nullptr;
+                                    show_out_of_memory();
+                                    return 1;
+                                });
 }

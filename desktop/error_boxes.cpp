@@ -5,17 +5,24 @@
 #include "system_text.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <string>
 #include <windows.h>
 
 void show_system_error(const char* message)
 {
     const DWORD error = GetLastError();
-    std::string text = system_error_text(error);
+    const SystemText text(error);
+    char fallback[32];
     if (text.empty())
-        text = "Error " + std::to_string(error);
-    MessageBoxA(mainWindow.reportBox, text.c_str(), message, MB_ICONERROR | MB_OK);
+        std::snprintf(fallback, sizeof fallback, "Error %lu", static_cast<unsigned long>(error));
+    MessageBoxA(mainWindow.reportBox, text.empty() ? fallback : text.c_str(), message, MB_ICONERROR | MB_OK);
+}
+
+void show_out_of_memory()
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    show_system_error("memory alocation failed");
 }
 
 void show_open_error(const char* message)

@@ -1,10 +1,12 @@
 // The main window's dialog procedure: start-up, layout, commands, drops,
 // colours, menu help and shutdown.
-#include "decode_sources.h"
 #include "main_window.h"
 
 #include "about_box.h"
 #include "clipboard_viewer.h"
+#include "decode_sources.h"
+#include "error_boxes.h"
+#include "out_of_memory.h"
 #include "report_box.h"
 #include "report_files.h"
 #include "report_buffer.h"
@@ -155,7 +157,9 @@ void show_report(const char* source)
     SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(source));
 }
 
-INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+INT_PTR handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -203,4 +207,15 @@ INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPAR
     default:
         return FALSE;
     }
+}
+
+} // namespace
+
+INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return unless_out_of_memory([&] { return handle_message(window, message, wParam, lParam); },
+                                [] {
+                                    show_out_of_memory();
+                                    return INT_PTR{TRUE};
+                                });
 }

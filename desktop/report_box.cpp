@@ -27,7 +27,8 @@ std::string_view selected_report_text(DWORD start, DWORD end)
     return text.substr(0, text.find('\0'));
 }
 
-// Banner lines without prefix, each with CR LF, then the selection, then NUL.
+// Banner lines without prefix, each with CR LF, then the selection, then NUL;
+// nullptr when the block cannot be had or filled.
 HGLOBAL make_copy_block(std::string_view selection)
 {
     std::size_t bannerSize = 0;
@@ -37,6 +38,10 @@ HGLOBAL make_copy_block(std::string_view selection)
     if (!block)
         return nullptr;
     char* p = static_cast<char*>(GlobalLock(block));
+    if (!p) {
+        GlobalFree(block);
+        return nullptr;
+    }
     for (std::string_view line : banner_lines()) {
         p = std::copy(line.begin(), line.end(), p);
         p = std::copy(LineEnd.begin(), LineEnd.end(), p);
@@ -47,20 +52,20 @@ HGLOBAL make_copy_block(std::string_view selection)
     return block;
 }
 
+// The block is made before the clipboard is touched: when it cannot be made,
+// the clipboard keeps what it held.
 LRESULT copy_with_banner(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!OpenClipboard(window))
         return CallWindowProcA(mainWindow.reportBoxDefaultProc, window, message, wParam, lParam);
-    if (EmptyClipboard()) {
-        DWORD start = 0;
-        DWORD end = 0;
-        SendMessageA(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        if (HGLOBAL block = make_copy_block(selected_report_text(start, end))) {
-            if (SetClipboardData(CF_TEXT, block))
-                mainWindow.skipNextChange = mainWindow.clipboardViewer;   // the clipboard owns the block now
-            else
-                GlobalFree(block);
-        }
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (HGLOBAL block = make_copy_block(selected_report_text(start, end))) {
+        if (EmptyClipboard() && SetClipboardData(CF_TEXT, block))
+            mainWindow.skipNextChange = mainWindow.clipboardViewer;   // the clipboard owns the block now
+        else
+            GlobalFree(block);
     }
     CloseClipboard();
     return 1;

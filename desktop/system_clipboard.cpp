@@ -1,5 +1,7 @@
 #include "system_clipboard.h"
 
+#include <cstring>
+
 bool SystemClipboard::open() { return OpenClipboard(nullptr) != 0; }
 
 std::string_view SystemClipboard::text()
@@ -9,7 +11,11 @@ std::string_view SystemClipboard::text()
     if (!text)
         return {};
     data = block;
-    return text;
+    // Another program may have put text without a closing zero: the block's
+    // end ends it then.
+    const SIZE_T size = GlobalSize(block);
+    const void* zero = std::memchr(text, '\0', size);
+    return std::string_view(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : size);
 }
 
 void SystemClipboard::close()

@@ -2,6 +2,7 @@
 // anything else belongs to the desktop front-end. COM is touched only on the
 // server paths.
 #include "desktop_main.h"
+#include "out_of_memory.h"
 #include "server_modes.h"
 #include "server_module.h"
 #include "server_switches.h"
@@ -11,20 +12,22 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLineTail, int showState)
 {
-    int exitCode = 0;
-    switch (find_server_switch(GetCommandLineA())) {
-    case ServerSwitch::None:
+    const ServerSwitch serverSwitch = find_server_switch(GetCommandLineA());
+    if (serverSwitch == ServerSwitch::None)
         return desktop_main(instance, previousInstance, commandLineTail, showState);
-    case ServerSwitch::RegServer:
-        exitCode = register_server(instance);
-        break;
-    case ServerSwitch::UnregServer:
-        exitCode = unregister_server(instance);
-        break;
-    case ServerSwitch::Embedding:
-        exitCode = run_server();
-        break;
-    }
+    // Each path gives its own failures; this is the last guard.
+    const int exitCode = unless_out_of_memory(
+        [&] {
+            switch (serverSwitch) {
+            case ServerSwitch::RegServer:
+                return register_server(instance);
+            case ServerSwitch::UnregServer:
+                return unregister_server(instance);
+            default:
+                return run_server();
+            }
+        },
+        [] { return static_cast<int>(E_OUTOFMEMORY); });
     term_server_module();
     CoUninitialize();
     return exitCode;

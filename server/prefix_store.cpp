@@ -4,6 +4,8 @@
 #include "line_output.h"
 #include "text_conversion.h"
 
+#include <cwchar>
+
 namespace {
 
 // All on the server's one apartment thread: no locks.
@@ -40,8 +42,10 @@ BSTR prefix_as_bstr()
 
 HRESULT replace_prefix(BSTR value)
 {
+    // A zero character ends the prefix, as it ends every text the decoder reads.
+    const std::size_t units = value ? wcsnlen(value, SysStringLen(value)) : 0;
     NarrowText converted;
-    const HRESULT hr = to_narrow(value, SysStringLen(value), CP_ACP, converted);
+    const HRESULT hr = to_narrow(value, units, CP_ACP, converted);
     if (FAILED(hr))
         return hr;
     const std::size_t length = converted.length();

@@ -13,6 +13,7 @@ void prefix_instance_ended();
 
 // The prefix as a new BSTR (the caller's); nullptr when memory runs out.
 BSTR prefix_as_bstr();
-// Replaces the prefix by the value (a null BSTR is the empty text).
+// Replaces the prefix by the value up to its first zero character (a null
+// BSTR is the empty text).
 // S_OK, or E_OUTOFMEMORY with the prefix unchanged.
 HRESULT replace_prefix(BSTR value);

@@ -4,6 +4,8 @@
 #include "desktop_options.h"
 #include "window_harness.h"
 
+#include "failing_allocations.h"
+
 #include "line_output.h"
 #include "resource_ids.h"
 
@@ -25,6 +27,38 @@ TEST(DesktopMain, UsageErrorsShowTheUsageBoxAndReturnZero)
         EXPECT_EQ(box.seen().text, DesktopUsage) << tail;
         EXPECT_EQ(box.seen().owner, nullptr) << tail;
     }
+}
+
+// A failed allocation at any point of the start-up gives the memory box and
+// status 1, never the end of the process; once every allocation has passed,
+// the start-up goes on to its usage box.
+TEST(DesktopMain, FailedAllocationAtStartUpGivesTheMemoryBox)
+{
+    bool finished = false;
+    for (long skip = 0; skip < 200 && !finished; ++skip) {
+        ModalAnswerer box(IDOK, {}, {}, {true, nullptr});
+        int status;
+        bool failed;
+        {
+            FailingAllocation failing(skip);
+            status = desktop_main(GetModuleHandleA(nullptr), nullptr, "-prefix \"long enough to be allocated\" a b",
+                                  SW_SHOW);
+            failed = failing.happened();
+        }
+        ASSERT_TRUE(box.wait()) << skip;
+        if (failed) {
+            EXPECT_EQ(status, 1) << skip;
+            EXPECT_EQ(box.seen().caption, "memory alocation failed") << skip;
+            EXPECT_FALSE(box.seen().text.empty()) << skip;
+            EXPECT_TRUE(line_prefix().empty()) << skip;
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(box.seen().caption, "#qdw");
+            finished = true;
+            EXPECT_GT(skip, 0) << "the start-up allocates nothing at all";
+        }
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST(DesktopMain, WindowThatCannotBeMadeGivesTheSystemsTextAndZero)

@@ -5,6 +5,8 @@
 #include "banner.h"
 #include "decoder.h"
 #include "line_output.h"
+#include "failing_allocations.h"
+#include "import_replacement.h"
 #include "report_files.h"
 #include "resource_ids.h"
 
@@ -52,6 +54,28 @@ TEST(ReportBox, CopyPutsTheBannerWithoutPrefixBeforeTheSelection)
     }
     EXPECT_FALSE(mainWindow.skipNextChange);   // only set in viewer mode
     EXPECT_EQ(w.report_box_text(), report);
+}
+
+LPVOID WINAPI failing_lock(HGLOBAL) { return nullptr; }
+
+// A copy block that cannot be locked is no copy: the clipboard keeps what it
+// held and the report stays.
+TEST(ReportBox, CopyWhoseBlockCannotBeLockedChangesNothing)
+{
+    ScratchFile log("copy-lock.log", DiagText);
+    TestWindow w({false, log.path().c_str()});
+    pump_pending();
+    const std::string report = w.report_box_text();
+    set_clipboard_text("before");
+    SendMessageA(w.reportBox(), EM_SETSEL, 0, -1);
+    {
+        ImportReplacement lock("kernel32.dll", "GlobalLock", reinterpret_cast<void*>(failing_lock));
+        ASSERT_TRUE(lock.active());
+        EXPECT_EQ(SendMessageA(w.reportBox(), WM_COPY, 0, 0), 1);
+    }
+    EXPECT_EQ(clipboard_text(), "before");
+    EXPECT_EQ(w.report_box_text(), report);
+    EXPECT_EQ(w.report_buffer_text(), report);
 }
 
 TEST(ReportBox, PasteDecodesTheClipboardInsteadOfEditing)
@@ -104,6 +128,32 @@ TEST(SaveReport, WritesTheBannerWithPrefixAndTheReportWithCrLf)
         EXPECT_EQ(std::string(mainWindow.saveDialogFile), name + ".log");
         std::remove((name + ".log").c_str());
     }
+}
+
+// The report's copy for the file is the one allocation of a save: when it
+// fails, the memory box tells so, nothing is written and the window goes on.
+TEST(SaveReport, FailedAllocationGivesTheMemoryBoxAndNoFile)
+{
+    ScratchFile log("save-memory.log", DiagText);
+    TestWindow w({false, log.path().c_str()});
+    pump_pending();
+    const std::string name = scratch_folder() + "\\unsaved.log";
+    std::remove(name.c_str());
+    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) { fill_file_dialog(d, name); });
+    ModalAnswerer box(IDOK, {}, {}, {true, "memory alocation failed"});
+    bool failed;
+    {
+        FailingAllocation failing(0);
+        w.command(IDM_SAVE_REPORT);
+        failed = failing.happened();
+    }
+    EXPECT_TRUE(failed);
+    ASSERT_TRUE(dialog.wait());
+    ASSERT_TRUE(box.wait());
+    EXPECT_FALSE(box.seen().text.empty());
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_TRUE(IsWindow(w.window()));
+    EXPECT_EQ(w.report_box_text(), whole_text_report_body(DiagText));
 }
 
 TEST(SaveReport, OverwritingAsksFirstAndReplacesTheWholeFile)
@@ -297,6 +347,34 @@ TEST(BadInput, FilesThatCannotBeReadGiveTheOpenBox)
         EXPECT_EQ(w.status_text(0), "Report from clipboard");
     }
     CloseHandle(writer);
+}
+
+// Another program's text without a closing zero ends at its block's end.
+// Wine's clipboard puts a zero into the last byte of every CF_TEXT block, so
+// the block reaches the program here through its own GetClipboardData import.
+HGLOBAL heldBlock = nullptr;
+HANDLE WINAPI held_clipboard_data(UINT format) { return format == CF_TEXT ? heldBlock : nullptr; }
+
+TEST(BadInput, ClipboardTextWithoutAClosingZero)
+{
+    TestWindow w;
+    pump_pending();
+    const std::string text = "DIAG <2A4D3263 0=10 60=3E";
+    heldBlock = block_without_zero(text + "F 1=0 2=1 3=2", text.size());
+    ASSERT_EQ(GlobalSize(heldBlock), text.size());
+    {
+        const char* bytes = static_cast<const char*>(GlobalLock(heldBlock));
+        ASSERT_EQ(bytes[text.size()], 'F');   // what a read past the end would see
+        GlobalUnlock(heldBlock);
+    }
+    {
+        ImportReplacement data("user32.dll", "GetClipboardData", reinterpret_cast<void*>(held_clipboard_data));
+        ASSERT_TRUE(data.active());
+        w.command(IDM_PROCESS_CLIPBOARD);
+    }
+    GlobalFree(heldBlock);
+    EXPECT_EQ(w.report_buffer_text(), whole_text_report_body(text));
+    EXPECT_EQ(w.report_box_text(), whole_text_report_body(text));
 }
 
 TEST(BadInput, ClipboardWithoutTextOrWithVeryMuchOfIt)

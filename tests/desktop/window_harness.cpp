@@ -175,6 +175,15 @@ void set_clipboard_text(const std::string& text)
     CloseClipboard();
 }
 
+HGLOBAL block_without_zero(const std::string& bytes, std::size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    HGLOBAL shrunk = GlobalReAlloc(block, size, GMEM_MOVEABLE);
+    return shrunk ? shrunk : block;
+}
+
 void set_clipboard_without_text()
 {
     if (!open_clipboard_patiently())

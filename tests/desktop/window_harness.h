@@ -60,6 +60,10 @@ void forget_quit();
 // Clipboard content for a test.
 void set_clipboard_text(const std::string& text);
 void set_clipboard_without_text();
+// A moveable block of exactly size bytes cut from bytes, without a closing
+// zero: made for all of bytes and then shrunk, so that the rest still follows
+// it in memory and a read past the block's end would see it.
+HGLOBAL block_without_zero(const std::string& bytes, std::size_t size);
 std::string clipboard_text();
 SIZE_T clipboard_text_block_size();
 

@@ -13,7 +13,7 @@ TEST(SystemText, TextsOfKnownAndUnknownCodes)
         {0x2A4D3263u, false},                          // no message has this number
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!system_error_text(c.code).empty(), c.known) << std::hex << c.code;
+        EXPECT_EQ(!SystemText(c.code).empty(), c.known) << std::hex << c.code;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // vtables.
 #include "class_factory.h"
 #include "expected_report.h"
+#include "import_replacement.h"
 #include "qdw_server.h"
 #include "server_module.h"
 
@@ -104,24 +105,57 @@ TEST(DiagObject, PrefixIsUsedExactlyAndSharedByAllInstances)
     EXPECT_EQ(second->Release(), 0u);
 }
 
-// A value too long to convert fails like a failed allocation; the prefix in
-// force stays a valid text.
+// A zero character ends the prefix: the text before it is the prefix in
+// force, get Prefix gives that, and no report line carries a zero byte.
+TEST(DiagObject, PrefixEndsAtAZeroCharacter)
+{
+    IQDDiag* diag = new_instance();
+    const struct { std::wstring value; std::string prefix; } cases[] = {
+        {std::wstring(L"ab\0cd", 5), "ab"},
+        {std::wstring(L"\0x", 2), ""},
+        {std::wstring(L"> ", 2), "> "},
+    };
+    Bstr response(CompleteResponse);
+    for (const auto& c : cases) {
+        Bstr value(c.value);
+        ASSERT_EQ(diag->put_Prefix(value.text), S_OK);
+        Bstr read;
+        ASSERT_EQ(diag->get_Prefix(&read.text), S_OK);
+        EXPECT_EQ(SysStringLen(read.text), c.prefix.size()) << c.prefix;
+        EXPECT_EQ(read.str(), c.prefix);
+        const std::string report = decode(diag, response.text).report;
+        EXPECT_EQ(report, expected_report(c.prefix, CompleteRows)) << c.prefix;
+        EXPECT_EQ(report.find('\0'), std::string::npos) << c.prefix;
+    }
+    EXPECT_EQ(diag->Release(), 0u);
+}
+
+// A prefix whose text gets no memory fails with E_OUTOFMEMORY and the prefix
+// in force stays; a response too long to convert fails the same way.
+LPVOID WINAPI failing_heap_alloc(HANDLE, DWORD, SIZE_T) { return nullptr; }
+
 TEST(DiagObject, FailedPrefixReplacementKeepsTheOldPrefix)
 {
     IQDDiag* diag = new_instance();
     Bstr prefix("> ");
     ASSERT_EQ(diag->put_Prefix(prefix.text), S_OK);
-    // A BSTR header claiming 0x7FFFFFFF units; its text is never read.
-    struct {
-        DWORD bytes;
-        wchar_t text[2];
-    } tooLong{0xFFFFFFFEu, {L'x', L'\0'}};
-    EXPECT_EQ(diag->put_Prefix(tooLong.text), E_OUTOFMEMORY);
+    {
+        // No block for the new prefix's 8-bit text.
+        ImportReplacement heap("kernel32.dll", "HeapAlloc", reinterpret_cast<void*>(failing_heap_alloc));
+        ASSERT_TRUE(heap.active());
+        Bstr replacement("x ");
+        EXPECT_EQ(diag->put_Prefix(replacement.text), E_OUTOFMEMORY);
+    }
     Bstr read;
     ASSERT_EQ(diag->get_Prefix(&read.text), S_OK);
     EXPECT_EQ(read.str(), "> ");
     Bstr response(CompleteResponse);
     EXPECT_EQ(decode(diag, response.text).report, expected_report("> ", CompleteRows));
+    // A BSTR header claiming 0x7FFFFFFF units; its text is never read.
+    struct {
+        DWORD bytes;
+        wchar_t text[2];
+    } tooLong{0xFFFFFFFEu, {L'x', L'\0'}};
     Bstr report;
     EXPECT_EQ(diag->get_QDDiag(tooLong.text, &report.text), E_OUTOFMEMORY);
     EXPECT_EQ(report.text, nullptr);

@@ -1,6 +1,7 @@
 // Writing and removing registry sets, in a private stand-in for
 // HKEY_CLASSES_ROOT; and registration that fails there.
 #include "box_driver.h"
+#include "failing_allocations.h"
 #include "registry_sandbox.h"
 #include "registry_sets.h"
 #include "server_modes.h"
@@ -109,4 +110,40 @@ TEST(RegistrationBoxes, SuccessAndFailureAreTold)
         }
     }
 }
+
+// A failed allocation anywhere in a registration is E_OUTOFMEMORY, told in the
+// failure box; once every allocation has passed, the registration is done.
+TEST(RegistrationBoxes, FailedAllocationIsToldAsOutOfMemory)
+{
+    bool finished = false;
+    for (long skip = 0; skip < 500 && !finished; ++skip) {
+        RegistrySandbox sandbox;
+        ASSERT_TRUE(sandbox.ready());
+        std::future<BoxSeen> answered = std::async(std::launch::async, [] {
+            BoxSeen seen;
+            answer_box(0, 20000, seen);
+            return seen;
+        });
+        int exitCode;
+        bool failed;
+        {
+            FailingAllocation failing(skip);
+            exitCode = register_server(GetModuleHandleA(nullptr));
+            failed = failing.happened();
+        }
+        const BoxSeen box = answered.get();
+        ASSERT_TRUE(box.shown) << skip;
+        if (failed) {
+            EXPECT_EQ(static_cast<HRESULT>(exitCode), E_OUTOFMEMORY) << skip;
+            EXPECT_EQ(box.text.rfind("Server Registration Failed (0x8007000E):", 0), 0u) << box.text;
+        } else {
+            EXPECT_EQ(exitCode, 0);
+            EXPECT_EQ(box.text, "Server Registration Done");
+            EXPECT_GT(skip, 0) << "registration allocates nothing at all";
+            finished = true;
+        }
+    }
+    EXPECT_TRUE(finished);
 }
+
+} // namespace
