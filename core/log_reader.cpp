@@ -70,8 +70,8 @@ std::size_t LogReader::read_text(char* out, std::size_t capacity)
                                          [this](char* to, std::size_t room) { return read_raw(to, room); }) == 0;
             continue;
         }
-        const auto b0 = static_cast<unsigned char>(raw_[rawBegin_]);
-        const auto b1 = static_cast<unsigned char>(raw_[rawBegin_ + 1]);
+        const unsigned b0 = static_cast<unsigned char>(raw_[rawBegin_]);
+        const unsigned b1 = static_cast<unsigned char>(raw_[rawBegin_ + 1]);
         rawBegin_ += 2;
         const unsigned unit = encoding_ == Encoding::Utf16Little ? b0 | b1 << 8 : b0 << 8 | b1;
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
