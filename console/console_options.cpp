@@ -23,6 +23,12 @@ bool parse_console_options(int count, char* const* args, ConsoleOptions& options
                 options.allReports = true;
                 break;
             }
+            if (is_option_word(arguments[i], "json")) {
+                if (options.json)
+                    return false;
+                options.json = true;
+                break;
+            }
             if (options.inputFile)
                 return false;
             options.inputFile = arguments[i];

@@ -47,7 +47,8 @@ int main(int argc, char** argv)
 
     // The storage fits the longest argument the system passes; a longer one
     // (Linux with pages larger than 4 KiB) is refused like a bad command line.
-    if (options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))
+    // JSON lines carry no prefix.
+    if (options.prefixText && !options.json && !set_prefix_text(options.prefixText, prefix_storage()))
         return finish(usage());
 
     std::FILE* input = stdin;
@@ -65,8 +66,9 @@ int main(int argc, char** argv)
     if (is_interactive(input)) {
         status = usage();
     } else {
-        write_banner();
-        DecodeSource source{.stream = input, .readAhead = is_regular_file(input)};
+        if (!options.json)
+            write_banner();
+        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .json = options.json};
         status = options.allReports ? all_reports_decoder()(source)
                                     : decode_diagnostics(InputMode::LineStream, source);
         if (source.readError != 0) {
