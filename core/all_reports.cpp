@@ -61,11 +61,6 @@ const char* find_marker(const char* text, std::size_t size)
     return nullptr;
 }
 
-ReportMessages* collecting = nullptr;
-std::uint64_t collectingLine = 0;   // the input line being read
-
-void collect_message(LinePieces pieces) { collecting->add(pieces, collectingLine); }
-
 struct Report {
     bool active = false;
     std::uint64_t line = 0;
@@ -103,6 +98,7 @@ private:
     ScanState state_;
     Report report_;
     std::uint64_t count_ = 0;
+    std::uint64_t line_ = 0;   // the input line being read
     Phase phase_ = Phase::Seek;
     LineTail tail_ = LineTail::Closed;
     bool tokenCutNoted_ = false;
@@ -112,7 +108,7 @@ private:
 void AllReports::run()
 {
     outer_ = line_sink();
-    collecting = &store_;
+    collect_messages_into(store_, line_);
     set_line_sink(collect_message);
     state_.slots.copyVerbatim = true;
     if (json_)
@@ -126,7 +122,7 @@ void AllReports::run()
         if (!reader_.next(piece))
             break;
         atLineStart = piece.lineEnd;
-        collectingLine = piece.line;
+        line_ = piece.line;
         if (piece.lineStart) {
             phase_ = Phase::Seek;
             tokenCutNoted_ = false;
@@ -140,7 +136,6 @@ void AllReports::run()
         finish(false);
 
     set_line_sink(outer_);
-    collecting = nullptr;
     if (json_) {
         if (count_ == 0)
             write_json_no_report("no recognizable data found!");
