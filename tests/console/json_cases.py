@@ -169,6 +169,43 @@ EVERY_BYTE = b"".join(
     for b in range(1, 256) if b not in b"\n\r")
 
 
+def check_options(log):
+    """-json is an option word like the others; prefix options are ignored."""
+    usage = run(QD + ["-h"]).stdout
+    reference = run(QD + ["-json", log])
+    rows = [
+        (["-JSON", log], reference.stdout, 0),
+        (["+AT", "-json", log], reference.stdout, 0),
+        ([log, "-noprefix", "-json"], reference.stdout, 0),
+        (["-json", "-json", log], usage, 1),
+        (["-json", "-h"], usage, 1),
+        (["-all", "-json", log], run(QD + ["-json", "-all", log]).stdout, 0),
+        (["-jsonx"], b"cannot open file -jsonx: No such file or directory\n", 1),
+    ]
+    for args, want, status in rows:
+        got = run(QD + args)
+        if got.stdout != want or got.returncode != status:
+            fail("options %r" % args, "%r / %d" % (got.stdout[:200], got.returncode))
+    text = run(QD + ["-prefix", "-json", log]).stdout.decode("latin-1").split("\n")
+    if not all(line.startswith("-json ") for line in text[:-1]):
+        fail("-prefix -json: the word is the prefix text", text[0])
+    return len(rows) + 1
+
+
+def check_ids_documented():
+    """Every row id of the key table is named in the manual page and the README."""
+    table = (ROOT / "core" / "key_table.h").read_text()
+    ids = re.findall(r'"([a-z0-9_]+)"\},\n', table)
+    man = (ROOT / "console" / "qd.1.in").read_text().replace("\\-", "-")
+    readme = (ROOT / "README.md").read_text()
+    if len(ids) != 37:
+        fail("ids in core/key_table.h", repr(ids))
+    for i in ids:
+        if i != "v34_bit_map" and (("\n.B %s\n" % i) not in man or ("| `%s` |" % i) not in readme):
+            fail("id %s is not in the manual page or the README" % i)
+    return 1
+
+
 def main():
     global QD
     ap = argparse.ArgumentParser()
@@ -196,6 +233,9 @@ def main():
                 check_run(name, path, all_mode, opts.jq)
                 checked += 1
                 bad += len(failures) > before
+        before = len(failures)
+        checked += check_options(str(EXAMPLES[0])) + check_ids_documented()
+        bad += len(failures) - before
     for f in failures:
         print("FAIL " + f)
     print("json cases: %d passed, %d failed" % (checked - bad, bad))
