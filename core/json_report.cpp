@@ -5,6 +5,7 @@
 #include "line_output.h"
 #include "report_rows.h"
 
+#include <array>
 #include <charconv>
 
 namespace {
@@ -70,21 +71,37 @@ void append_keys(std::string& out, const DecodeSlots& slots, std::size_t row, bo
     out += ']';
 }
 
+// The start of each row's item up to the opening quote of its value: the
+// same for every report, so made once.
+const std::array<std::string, KeyRowCount>& item_starts()
+{
+    static const auto starts = [] {
+        std::array<std::string, KeyRowCount> text;
+        for (std::size_t row = 0; row < KeyRowCount; ++row) {
+            if (!KeyTable[row].label)
+                continue;
+            text[row] = "{\"id\":\"";
+            text[row] += KeyTable[row].id;
+            text[row] += "\",\"label\":";
+            append_json_string(text[row], KeyTable[row].label);
+            text[row] += ",\"value\":\"";
+        }
+        return text;
+    }();
+    return starts;
+}
+
 void append_item(std::string& out, const DecodeSlots& slots, const ReportRow& r)
 {
-    out += "{\"id\":\"";
-    out += KeyTable[r.row].id;
-    out += "\",\"label\":";
-    append_json_string(out, r.label);
-    out += ",\"value\":";
+    out += item_starts()[r.row];
+    append_json_escaped(out, r.first);
     if (r.twoValues) {
-        std::string value;
-        value.append(r.first).append(r.spacer).append("/").append(r.spacer).append(r.second);
-        append_json_string(out, value);
-    } else {
-        append_json_string(out, r.first);
+        append_json_escaped(out, r.spacer);
+        out += '/';
+        append_json_escaped(out, r.spacer);
+        append_json_escaped(out, r.second);
     }
-    out += ",\"values\":[";
+    out += "\",\"values\":[";
     append_value(out, r.first);
     out += ',';
     if (r.twoValues)
@@ -118,12 +135,26 @@ std::string& object_text()
 
 } // namespace
 
-void append_json_string(std::string& out, std::string_view text)
+void append_json_escaped(std::string& out, std::string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
+    static constexpr auto Plain = [] {
+        std::array<bool, 256> plain{};
+        for (unsigned byte = 0x20; byte < 0x7F; ++byte)
+            plain[byte] = byte != '"' && byte != '\\';
+        return plain;
+    }();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && Plain[static_cast<unsigned char>(text[run])])
+            ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
+            break;
+        const char c = text[run];
         const auto byte = static_cast<unsigned char>(c);
+        i = run + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -133,18 +164,21 @@ void append_json_string(std::string& out, std::string_view text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (byte < 0x20 || byte == 0x7F) {
-                out += "\\u00";
-                out += Hex[byte >> 4];
-                out += Hex[byte & 0xF];
-            } else if (byte >= 0x80) {
-                out += static_cast<char>(0xC0 | byte >> 6);
-                out += static_cast<char>(0x80 | (byte & 0x3F));
+            if (byte >= 0x80) {
+                const char utf8[] = {static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
+                out.append(utf8, 2);
             } else {
-                out += c;
+                const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+                out.append(escape, 6);
             }
         }
     }
+}
+
+void append_json_string(std::string& out, std::string_view text)
+{
+    out += '"';
+    append_json_escaped(out, text);
     out += '"';
 }
 
@@ -159,9 +193,9 @@ void write_json_report(const JsonReportHead& head, const DecodeSlots& slots, con
     if (head.context.empty() && !head.contextCut) {
         out += "null";
     } else {
-        std::string context = head.contextCut ? "..." : "";
-        context += head.context;
-        append_json_string(out, context);
+        out += head.contextCut ? "\"..." : "\"";
+        append_json_escaped(out, head.context);
+        out += '"';
     }
     out += ",\"ok\":";
     out += head.ok ? "true" : "false";

@@ -28,3 +28,5 @@ void write_json_no_report(std::string_view message);
 // the result is valid UTF-8 whatever the text holds; quote, backslash,
 // control characters and 0x7F are escaped.
 void append_json_string(std::string& out, std::string_view text);
+// The same without the quotes around it.
+void append_json_escaped(std::string& out, std::string_view text);
