@@ -297,6 +297,14 @@ class Bench:
             rss[label + " -json"] = max(self.measure([self.qd, "-all", "-json", log])["rss"] for _ in range(3))
         print("peak resident memory of `qd -all [-json] FILE` (highest of 3 runs): %s"
               % ", ".join("%s KiB at %s" % (thousands(v), k) for k, v in rss.items()))
+        million = os.path.join(self.work, "million-reports.log")
+        if not os.path.exists(million):
+            with open(million, "wb") as f:
+                f.write(b"22.12.2026 12:31:44.20 - Recv: DIAG <2A4D3263 0=10 1=7 60=3C 7=1>\n"
+                        b"22.12.2026 12:31:44.21 - Recv: OK\n" * 1000000)
+        run = self.measure([self.qd, "-all", "-json", million])
+        print("a million short reports: `qd -all -json` %.2f s, peak resident memory %s KiB"
+              % (run["wall"], thousands(run["rss"])))
         big, big_json, little, little_json = rss.values()
         print("ratio of the two: %.2f; with -json: %.2f" % (big / little, big_json / little_json))
 

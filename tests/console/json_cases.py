@@ -206,6 +206,26 @@ def check_ids_documented():
     return 1
 
 
+def check_million(tmp, jq):
+    """A million short reports: a million objects, every one read by both parsers."""
+    path = os.path.join(tmp, "million.log")
+    Path(path).write_bytes(b"DIAG <2A4D3263 0=10 7=1 FF=\x80\"\\>\nOK\n" * 1000000)
+    out = run(QD + ["-all", "-json", path]).stdout
+    lines = out.split(b"\n")[:-1]
+    if len(lines) != 1000000:
+        fail("million reports: %d objects" % len(lines))
+        return 1
+    for n, line in enumerate(lines, 1):
+        obj = json.loads(line)
+        if obj["report"] != n or obj["items"][1]["value"] != "\x80\"\\":
+            fail("million reports: object %d" % n, line[:200].decode("latin-1"))
+            break
+    parsed = run([jq, "-n", "reduce inputs as $o (0; . + 1)"], out)
+    if parsed.returncode != 0 or parsed.stdout.strip() != b"1000000":
+        fail("million reports: jq", parsed.stdout[:100].decode("latin-1"))
+    return 1
+
+
 def main():
     global QD
     ap = argparse.ArgumentParser()
@@ -234,7 +254,7 @@ def main():
                 checked += 1
                 bad += len(failures) > before
         before = len(failures)
-        checked += check_options(str(EXAMPLES[0])) + check_ids_documented()
+        checked += check_options(str(EXAMPLES[0])) + check_ids_documented() + check_million(tmp, opts.jq)
         bad += len(failures) - before
     for f in failures:
         print("FAIL " + f)
