@@ -1,6 +1,7 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
 // file and writes the report on standard output.
 #include "all_reports_option.h"
+#include "json_option.h"
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
             write_banner();
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .json = options.json};
         status = options.allReports ? all_reports_decoder()(source)
+                 : options.json     ? json_report_decoder()(source)
                                     : decode_diagnostics(InputMode::LineStream, source);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));

@@ -3,7 +3,6 @@
 
 #include "banner.h"
 #include "clipboard_text.h"
-#include "json_stream.h"
 #include "line_output.h"
 #include "report_buffer.h"
 #include "report_rows.h"
@@ -67,10 +66,6 @@ int decode_diagnostics(InputMode mode, DecodeSource& source)
     std::construct_at(&state);
     switch (mode) {
     case InputMode::LineStream:
-        if (source.json) {
-            decode_stream_json(state, source);
-            return 0;
-        }
         decode_stream(state, source);
         break;
     case InputMode::WholeText:

@@ -6,14 +6,17 @@
 #include "json_report.h"
 #include "line_output.h"
 #include "report_messages.h"
+#include "scanner.h"
 #include "stream_chunks.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-void decode_stream_json(ScanState& state, DecodeSource& source)
+int decode_json_report(DecodeSource& source)
 {
+    const auto scan = std::make_unique<ScanState>();
+    ScanState& state = *scan;
     const auto chunks = std::make_unique<StreamChunks>();
     const auto messages = std::make_unique<ReportMessages>();
     const auto raw = std::make_unique<RawValues>();
@@ -58,4 +61,5 @@ void decode_stream_json(ScanState& state, DecodeSource& source)
         write_json_report({1, reportLine, context, false, ok}, state.slots, *messages);
     else
         write_json_no_report("no recognizable data found!");
+    return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "decoder.h"
-#include "scanner.h"
 
-void decode_stream_json(ScanState& state, DecodeSource& source);
+// decode_diagnostics in LineStream mode, the report written as one JSON
+// object (or the object of an input without report). Returns 0.
+int decode_json_report(DecodeSource& source);

@@ -4,6 +4,7 @@
 // (LF, CR LF, CR) and in UTF-16 with a byte-order mark.
 #include "all_reports.h"
 #include "decoder.h"
+#include "json_stream.h"
 #include "line_output.h"
 #include "report_buffer.h"
 #include "stream_chunks.h"
@@ -104,7 +105,7 @@ std::string decode_json(const std::uint8_t* data, std::size_t size, bool all)
     if (all)
         decode_all_reports(source);
     else
-        decode_diagnostics(InputMode::LineStream, source);
+        decode_json_report(source);
     std::fclose(stream);
     set_report_buffer(nullptr);
     set_line_prefix(Prefix);
