@@ -281,20 +281,32 @@ class Bench:
         # grep writes into a file: it stops at its first match when its output
         # is /dev/null. The others write to /dev/null as everywhere else here.
         commands = [("qd -all FILE", [self.qd, "-all", path], None, None),
+                    ("qd -all -json FILE", [self.qd, "-all", "-json", path], None, None),
                     ("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
                     ("cat FILE | qd -all", [self.qd, "-all"], ("pipe", path), None),
                     ("qd FILE (first only)", [self.qd, path], None, None)]
         commands += [(name, argv, stdin, dict(env, SPAWN_OUTPUT=os.path.join(self.work, "grep-count.txt")))
                      for name, argv, stdin, env in self.commands(path) if name.startswith("grep")]
         commands += [c for c in self.commands(path) if c[0] == "cat FILE"]
-        self.time_file("log with %s reports" % thousands(reports), path, stamp["bytes"], commands)
+        samples = self.time_file("log with %s reports" % thousands(reports), path, stamp["bytes"], commands)
+        median = {name: statistics.median(x["wall"] for x in runs_) for name, runs_ in samples.items()}
+        print("qd -all -json against qd -all, same run: %.2f" % (median["qd -all -json FILE"] / median["qd -all FILE"]))
         rss = {}
         for label, log in (("1 GiB" if size == GIB else size_label(size), path), (size_label(small), small_path)):
             rss[label] = max(self.measure([self.qd, "-all", log])["rss"] for _ in range(3))
-        print("peak resident memory of `qd -all FILE` (highest of 3 runs): %s"
+            rss[label + " -json"] = max(self.measure([self.qd, "-all", "-json", log])["rss"] for _ in range(3))
+        print("peak resident memory of `qd -all [-json] FILE` (highest of 3 runs): %s"
               % ", ".join("%s KiB at %s" % (thousands(v), k) for k, v in rss.items()))
-        big, little = rss.values()
-        print("ratio of the two: %.2f" % (big / little))
+        million = os.path.join(self.work, "million-reports.log")
+        if not os.path.exists(million):
+            with open(million, "wb") as f:
+                f.write(b"22.12.2026 12:31:44.20 - Recv: DIAG <2A4D3263 0=10 1=7 60=3C 7=1>\n"
+                        b"22.12.2026 12:31:44.21 - Recv: OK\n" * 1000000)
+        run = self.measure([self.qd, "-all", "-json", million])
+        print("a million short reports: `qd -all -json` %.2f s, peak resident memory %s KiB"
+              % (run["wall"], thousands(run["rss"])))
+        big, big_json, little, little_json = rss.values()
+        print("ratio of the two: %.2f; with -json: %.2f" % (big / little, big_json / little_json))
 
     def memory(self, sizes):
         """Peak RSS of qd FILE over logs of growing size."""

@@ -3,6 +3,7 @@
 #include "console_options.h"
 
 #include "all_reports_option.h"
+#include "json_option.h"
 #include "prefix_options.h"
 
 bool parse_console_options(int count, char* const* args, ConsoleOptions& options)
@@ -21,6 +22,12 @@ bool parse_console_options(int count, char* const* args, ConsoleOptions& options
                 if (options.allReports)
                     return false;
                 options.allReports = true;
+                break;
+            }
+            if (json_report_decoder() && is_option_word(arguments[i], "json")) {
+                if (options.json)
+                    return false;
+                options.json = true;
                 break;
             }
             if (options.inputFile)

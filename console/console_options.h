@@ -5,6 +5,7 @@ struct ConsoleOptions {
     const char* prefixText = nullptr;   // nullptr: no prefix
     const char* inputFile = nullptr;    // nullptr: standard input
     bool allReports = false;            // -all: every report of the input
+    bool json = false;                  // -json: JSON Lines in place of the text report
 };
 
 // Examines the arguments after the program name. Returns false when the

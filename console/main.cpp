@@ -1,6 +1,7 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
 // file and writes the report on standard output.
 #include "all_reports_option.h"
+#include "json_option.h"
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
 
     // The storage fits the longest argument the system passes; a longer one
     // (Linux with pages larger than 4 KiB) is refused like a bad command line.
-    if (options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))
+    // JSON lines carry no prefix.
+    if (options.prefixText && !options.json && !set_prefix_text(options.prefixText, prefix_storage()))
         return finish(usage());
 
     std::FILE* input = stdin;
@@ -65,9 +67,11 @@ int main(int argc, char** argv)
     if (is_interactive(input)) {
         status = usage();
     } else {
-        write_banner();
-        DecodeSource source{.stream = input, .readAhead = is_regular_file(input)};
+        if (!options.json)
+            write_banner();
+        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .json = options.json};
         status = options.allReports ? all_reports_decoder()(source)
+                 : options.json     ? json_report_decoder()(source)
                                     : decode_diagnostics(InputMode::LineStream, source);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));

@@ -6,7 +6,9 @@
 #include "char_class.h"
 #include "hex_number.h"
 #include "line_output.h"
+#include "json_report.h"
 #include "log_reader.h"
+#include "report_messages.h"
 #include "report_rows.h"
 #include "scanner.h"
 
@@ -26,9 +28,6 @@ constexpr std::size_t ContextKeep = 64;
 // What a long line without a marker hands on to its next piece: room for a
 // context and for a marker that the piece's end cut.
 constexpr std::size_t SeekOverlap = ContextKeep + DiagMarker.size() - 1;
-// A report's messages wait for its header, which can only be written once
-// the report has ended; beyond this room they are counted, not kept.
-constexpr std::size_t MessageRoom = 1 << 16;
 // The start of a marker line, kept for the format errors of its later pieces.
 constexpr std::size_t MarkerLineRoom = 512;
 
@@ -62,33 +61,6 @@ const char* find_marker(const char* text, std::size_t size)
     return nullptr;
 }
 
-struct MessageStore {
-    char text[MessageRoom];
-    std::size_t used = 0;
-    std::uint64_t leftOut = 0;
-};
-
-MessageStore* collecting = nullptr;
-
-void collect_message(LinePieces pieces)
-{
-    std::size_t length = 0;
-    for (std::string_view piece : pieces)
-        length += piece.size();
-    if (collecting->used + length + 1 > MessageRoom) {
-        ++collecting->leftOut;
-        return;
-    }
-    char* out = collecting->text + collecting->used;
-    for (std::string_view piece : pieces) {
-        if (!piece.empty())
-            std::memcpy(out, piece.data(), piece.size());
-        out += piece.size();
-    }
-    *out = '\0';
-    collecting->used += length + 1;
-}
-
 struct Report {
     bool active = false;
     std::uint64_t line = 0;
@@ -106,7 +78,7 @@ enum class LineKind { Ok, Blank, RestOfPair, Other };
 
 class AllReports {
 public:
-    AllReports(LogReader& reader, MessageStore& store) : reader_(reader), store_(store) {}
+    AllReports(LogReader& reader, ReportMessages& store, bool json) : reader_(reader), store_(store), json_(json) {}
     void run();
 
 private:
@@ -119,11 +91,14 @@ private:
     LineKind classify(const LinePiece& piece) const;
 
     LogReader& reader_;
-    MessageStore& store_;
+    ReportMessages& store_;
+    bool json_;
+    RawValues raw_;
     LineSink outer_ = nullptr;
     ScanState state_;
     Report report_;
     std::uint64_t count_ = 0;
+    std::uint64_t line_ = 0;   // the input line being read
     Phase phase_ = Phase::Seek;
     LineTail tail_ = LineTail::Closed;
     bool tokenCutNoted_ = false;
@@ -133,9 +108,11 @@ private:
 void AllReports::run()
 {
     outer_ = line_sink();
-    collecting = &store_;
+    collect_messages_into(store_, line_);
     set_line_sink(collect_message);
     state_.slots.copyVerbatim = true;
+    if (json_)
+        state_.slots.raw = &raw_;
 
     bool atLineStart = true;
     LinePiece piece;
@@ -145,6 +122,7 @@ void AllReports::run()
         if (!reader_.next(piece))
             break;
         atLineStart = piece.lineEnd;
+        line_ = piece.line;
         if (piece.lineStart) {
             phase_ = Phase::Seek;
             tokenCutNoted_ = false;
@@ -158,7 +136,11 @@ void AllReports::run()
         finish(false);
 
     set_line_sink(outer_);
-    collecting = nullptr;
+    if (json_) {
+        if (count_ == 0)
+            write_json_no_report("no recognizable data found!");
+        return;
+    }
     if (count_ == 0) {
         append_line({"no recognizable data found!"});
     } else {
@@ -360,24 +342,25 @@ LineKind AllReports::classify(const LinePiece& piece) const
 void AllReports::finish(bool ok)
 {
     set_line_sink(outer_);
-    char number[24], line[24];
     const std::string_view context(report_.context, report_.contextSize);
-    append_line({"Report ", number_text(count_, number), " at line ", number_text(report_.line, line),
-                 ok ? "" : " (no OK)", context.empty() ? "" : ": ", report_.contextCut ? "..." : "", context});
-    for (std::size_t at = 0; at < store_.used;) {
-        const std::string_view message(store_.text + at);
-        append_line({message});
-        at += message.size() + 1;
+    if (json_) {
+        write_json_report({count_, report_.line, context, report_.contextCut, ok}, state_.slots, store_);
+        for (auto& pair : raw_.slots)
+            pair[0].set = pair[1].set = false;
+    } else {
+        char number[24], line[24];
+        append_line({"Report ", number_text(count_, number), " at line ", number_text(report_.line, line),
+                     ok ? "" : " (no OK)", context.empty() ? "" : ": ", report_.contextCut ? "..." : "", context});
+        store_.for_each([](std::uint64_t, std::string_view message) { append_line({message}); });
+        if (store_.left_out() != 0) {
+            char n[24];
+            append_line({number_text(store_.left_out(), n), " more messages left out!"});
+        }
+        write_report_rows(state_.slots, true);
     }
-    if (store_.leftOut != 0) {
-        char n[24];
-        append_line({number_text(store_.leftOut, n), " more messages left out!"});
-    }
-    write_report_rows(state_.slots, true);
     set_line_sink(collect_message);
 
-    store_.used = 0;
-    store_.leftOut = 0;
+    store_.clear();
     state_.slots.pairs = {};
     state_.diagSeen = false;
     report_.active = false;
@@ -389,8 +372,9 @@ int decode_all_reports(DecodeSource& source)
 {
     // Both are large and made once per decode, whatever the input's size.
     const auto reader = std::make_unique<LogReader>(source.stream);
-    const auto store = std::make_unique<MessageStore>();
-    AllReports(*reader, *store).run();
+    const auto store = std::make_unique<ReportMessages>();
+    const auto run = std::make_unique<AllReports>(*reader, *store, source.json);
+    run->run();
     source.readError = reader->error();
     return 0;
 }

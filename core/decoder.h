@@ -19,6 +19,7 @@ struct DecodeSource {
     int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
     ClipboardSource* clipboard = nullptr;   // ClipboardText: the front-end's clipboard
     std::size_t unread = 0;        // LineStream: characters read ahead beyond the chunk the decode ended with
+    bool json = false;             // one JSON object per report in place of the text report
 };
 
 // Not re-entrant: a stream decode works in static buffers, so that it needs

@@ -3,6 +3,21 @@
 
 #include "slots.h"
 
+#include <string_view>
+
+// One row of a report as both report forms show it.
+struct ReportRow {
+    std::size_t row = 0;           // index in KeyTable
+    std::string_view label;
+    std::string_view first;        // "NA" when unset or out of range
+    std::string_view second;       // two-value rows only
+    bool twoValues = false;
+    std::string_view spacer;       // around the '/' of a two-value row
+};
+
+// The row as reported; false when the row is not reported.
+bool report_row(const DecodeSlots& slots, std::size_t row, ReportRow& out);
+
 // Writes the rows in table order and, when no marker line was seen, the
 // closing "no recognizable data found!".
 void write_report_rows(const DecodeSlots& slots, bool diagSeen);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 // nullptr is an unset slot.
 struct SlotPair {
@@ -27,6 +28,19 @@ consteval std::size_t count_verbatim_rows()
     return count;
 }
 
+// What the input gave for one slot: the key and its value text as it stood.
+struct RawSlot {
+    bool set = false;
+    std::uint32_t key = 0;
+    std::size_t length = 0;
+    char text[CopiedTextSize];
+};
+
+// The raw values of every slot, kept only for machine-readable reports.
+struct RawValues {
+    std::array<std::array<RawSlot, 2>, KeyRowCount> slots;
+};
+
 struct DecodeSlots {
     std::array<SlotPair, KeyRowCount> pairs{};
     // Values read from a stream live in a line buffer that the next read
@@ -36,6 +50,7 @@ struct DecodeSlots {
 
     std::array<std::array<char[FormattedTextSize], 2>, KeyRowCount> formatted{};
     std::array<std::array<char[CopiedTextSize], 2>, count_verbatim_rows()> copied{};
+    RawValues* raw = nullptr;   // set: each decoded value is also kept as it stood
 };
 
 inline const char*& slot_text(SlotPair& pair, Slot slot)

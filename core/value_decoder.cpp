@@ -3,6 +3,7 @@
 
 #include "hex_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -117,6 +118,13 @@ const char* format_freq_offset(std::uint32_t field, char* out)
 
 void decode_value(DecodeSlots& slots, std::uint32_t key, std::size_t row, Slot slot, const char* value)
 {
+    if (slots.raw) {
+        RawSlot& raw = slots.raw->slots[row][slot == Slot::First ? 0 : 1];
+        raw.set = true;
+        raw.key = key;
+        raw.length = std::min(std::strlen(value), CopiedTextSize - 1);
+        std::memcpy(raw.text, value, raw.length);
+    }
     const DiagKeyEntry& entry = KeyTable[row];
     const char*& target = slot_text(slots.pairs[row], slot);
     const std::uint32_t number = read_hex_number(value).value;

@@ -4,6 +4,7 @@
 // (LF, CR LF, CR) and in UTF-16 with a byte-order mark.
 #include "all_reports.h"
 #include "decoder.h"
+#include "json_stream.h"
 #include "line_output.h"
 #include "report_buffer.h"
 #include "stream_chunks.h"
@@ -71,6 +72,48 @@ std::string marker_chunks(const std::uint8_t* data, std::size_t size, bool readA
     return seen;
 }
 
+// JSON output: every line valid UTF-8 without a raw control character.
+void check_json(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            i += 2;
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7F || byte > 0xC3 || (byte >= 0x80 && byte < 0xC2))
+            std::abort();   // the writer only ever makes U+0080 to U+00FF
+        if (byte >= 0xC2) {
+            if (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80)
+                std::abort();
+            i += 2;
+            continue;
+        }
+        ++i;
+    }
+}
+
+std::string decode_json(const std::uint8_t* data, std::size_t size, bool all)
+{
+    ReportBuffer buffer;
+    set_report_buffer(&buffer);
+    set_line_prefix("");
+    std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+    if (!stream)
+        std::abort();
+    DecodeSource source{.stream = stream, .json = true};
+    if (all)
+        decode_all_reports(source);
+    else
+        decode_json_report(source);
+    std::fclose(stream);
+    set_report_buffer(nullptr);
+    set_line_prefix(Prefix);
+    const std::string text(buffer.text, buffer.length);
+    check_json(text);
+    return text;
+}
+
 std::string decode_all(const std::string& input)
 {
     ReportBuffer buffer;
@@ -133,5 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     set_report_buffer(nullptr);
     check_all_reports(data, size);
+    decode_json(data, size, false);
+    decode_json(data, size, true);
     return 0;
 }
