@@ -1,9 +1,17 @@
-// The console program's input file after the decode. Each system has its own
-// source file for this.
+// The console program's input file: read in place where the system maps
+// it, and its offset after the decode. Each system has its own source file
+// for these.
 #pragma once
+
+#include "file_blocks.h"
 
 #include <cstddef>
 #include <cstdio>
+
+// Views onto the input for the decoder, where the system maps the stream's
+// file into memory (a regular file); nullptr where it does not, and the
+// stream is read as it is.
+FileBlocks* map_input(std::FILE* stream);
 
 // Moves the offset of the stream's file back by unread characters that were
 // read but not used, so that a program that shares the open file (a shell

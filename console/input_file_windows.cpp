@@ -1,10 +1,14 @@
-// The console program's input file on Windows.
+// The console program's input on Windows.
 #include "input_file.h"
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
+
+// Files are read through the C library's text mode, which drops the CR of
+// every CR LF and ends at Ctrl-Z; a mapping would need both done again.
+FileBlocks* map_input(std::FILE*) { return nullptr; }
 
 void give_back_unread(std::FILE* stream, std::size_t unread)
 {

@@ -69,7 +69,8 @@ int main(int argc, char** argv)
     } else {
         if (!options.json)
             write_banner();
-        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .json = options.json};
+        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input),
+                            .json = options.json};
         status = options.allReports ? all_reports_decoder()(source)
                  : options.json     ? json_report_decoder()(source)
                                     : decode_diagnostics(InputMode::LineStream, source);

@@ -16,23 +16,28 @@
 namespace {
 
 // Until the first marker line, a chunk matters only if a line in it can begin
-// with a marker, and every marker begins with this.
-constexpr std::string_view MarkerStart = "DIAG";
-static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_with(MarkerStart));
+// with a marker, and so holds a whole one; both markers hold this. It begins
+// and ends with characters that are rare in logs ('<' and '3').
+constexpr std::string_view MarkerCore = "<2A4D3263";
+static_assert(DiagMarker.find(MarkerCore) != DiagMarker.npos &&
+              DiagMarkerNoSpace.find(MarkerCore) != DiagMarkerNoSpace.npos);
 
 void decode_stream(ScanState& state, DecodeSource& source)
 {
     // Static, not on the stack, like the block it reads into.
     static StreamChunks chunks;
     static char chunk[ChunkSize];
-    chunks.start(source.stream, source.readAhead);
+    if (source.blocks)
+        chunks.start(*source.blocks);
+    else
+        chunks.start(source.stream, source.readAhead);
     state.slots.copyVerbatim = true;
     for (;;) {
         if (!state.diagSeen)
-            chunks.skip_until(MarkerStart);
+            chunks.skip_until(MarkerCore);
         if (!chunks.next(chunk))
             break;
-        if (!state.diagSeen && !std::strstr(chunk, MarkerStart.data()))
+        if (!state.diagSeen && !std::strstr(chunk, MarkerCore.data()))
             continue;
         if (scan_chunk(state, chunk)) {
             source.unread = chunks.unread();

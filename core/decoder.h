@@ -2,9 +2,11 @@
 // decodes its pairs and writes the report through append_line.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 class ClipboardSource;
+class FileBlocks;
 
 enum class InputMode {
     LineStream,   // an open text stream, read line by line
@@ -16,6 +18,7 @@ struct DecodeSource {
     std::FILE* stream = nullptr;   // LineStream: opened in text mode by the caller, left open
     char* text = nullptr;          // WholeText: the decoder writes terminators into it
     bool readAhead = false;        // LineStream: reads never wait (a regular file), so read in blocks
+    FileBlocks* blocks = nullptr;  // LineStream: views onto the file the system gives, read in place of the stream
     int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
     ClipboardSource* clipboard = nullptr;   // ClipboardText: the front-end's clipboard
     std::size_t unread = 0;        // LineStream: characters read ahead beyond the chunk the decode ended with

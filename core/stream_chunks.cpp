@@ -1,76 +1,84 @@
-// Chunked stream reading, by fgets or by blocks cut the way fgets would cut.
+// Chunked stream reading, by fgets or from blocks cut the way fgets would cut.
 #include "stream_chunks.h"
+
+#include "marker_search.h"
 
 #include <cerrno>
 #include <cstring>
 
-void StreamChunks::note_error()
+void StreamChunks::start(std::FILE* stream, bool readAhead, std::size_t blockSize)
 {
-    if (std::ferror(stream_))
-        error_ = errno != 0 ? errno : EIO;
+    stream_ = stream;
+    error_ = 0;
+    view_ = {};
+    used_ = 0;
+    blocks_ = nullptr;
+    if (readAhead) {
+        streamBlocks_.start(stream, blockSize);
+        blocks_ = &streamBlocks_;
+    }
 }
 
-void StreamChunks::refill()
+void StreamChunks::start(FileBlocks& blocks)
 {
-    if (atEnd_)
-        return;
-    std::memmove(block_, block_ + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-    const std::size_t wanted = blockSize_ - end_;
-    const std::size_t got = std::fread(block_ + end_, 1, wanted, stream_);
-    end_ += got;
-    if (got < wanted) {
-        atEnd_ = true;
-        note_error();
+    stream_ = nullptr;
+    error_ = 0;
+    view_ = {};
+    used_ = 0;
+    blocks_ = &blocks;
+}
+
+std::string_view StreamChunks::rest(std::size_t want)
+{
+    if (view_.size() - used_ < want) {
+        view_ = blocks_->advance(used_, want);
+        used_ = 0;
     }
+    return view_.substr(used_);
 }
 
 bool StreamChunks::next(char (&chunk)[ChunkSize])
 {
-    if (!readAhead_) {
+    if (!blocks_) {
         if (std::fgets(chunk, ChunkSize, stream_))
             return true;
-        note_error();
+        if (std::ferror(stream_))
+            error_ = errno != 0 ? errno : EIO;
         return false;
     }
 
-    if (end_ - begin_ < ChunkText)
-        refill();
-    std::size_t length = std::min(end_ - begin_, ChunkText);
+    const std::string_view text = rest(ChunkText);
+    std::size_t length = std::min(text.size(), ChunkText);
     if (length == 0)
         return false;
-    if (const void* lf = std::memchr(block_ + begin_, '\n', length))
-        length = static_cast<std::size_t>(static_cast<const char*>(lf) - (block_ + begin_)) + 1;
-    std::memcpy(chunk, block_ + begin_, length);
+    if (const void* lf = std::memchr(text.data(), '\n', length))
+        length = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+    std::memcpy(chunk, text.data(), length);
     chunk[length] = '\0';
-    begin_ += length;
+    used_ += length;
     return true;
 }
 
 void StreamChunks::skip_until(std::string_view needle)
 {
-    if (!readAhead_)
+    if (!blocks_)
         return;
+    const std::size_t want = ChunkText + needle.size();
     for (;;) {
-        if (end_ - begin_ < ChunkText + needle.size())
-            refill();
-        const std::string_view text(block_ + begin_, end_ - begin_);
-        if (text.empty())
+        const std::string_view text = rest(want);
+        const std::size_t hit = find_needle(text, needle);
+        if (hit == text.npos && text.size() < want) {
+            used_ += text.size();   // the input ends within this view
             return;
-        const std::size_t hit = text.find(needle);
+        }
         const std::size_t limit = hit != text.npos ? hit : text.size();
         // Chunks start after each LF and every 511 characters within a line:
         // move to the last chunk start at or before limit. The chunk there is
-        // kept whole, so a needle that the next block completes is not lost.
+        // kept whole, so a needle that the next view completes is not lost.
         const std::size_t lf = text.substr(0, limit).rfind('\n');
         const std::size_t lineStart = lf == text.npos ? 0 : lf + 1;
-        begin_ += lineStart + (limit - lineStart) / ChunkText * ChunkText;
+        used_ += lineStart + (limit - lineStart) / ChunkText * ChunkText;
         if (hit != text.npos)
             return;
-        if (atEnd_) {
-            begin_ = end_;
-            return;
-        }
     }
 }

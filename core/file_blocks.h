@@ -1,0 +1,61 @@
+// Large views onto the bytes of a regular file, through which the chunk
+// reader takes a file in blocks instead of one line at a time.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+// The storage that block reads fill, sized for the build (read_block.cpp):
+// 64 KiB where memory is plentiful, a few KB in a 64 KB segment. One serves
+// every StreamBlocks, since one decode runs at a time.
+std::span<char> read_block();
+
+class FileBlocks {
+public:
+    // Moves on by used bytes of the current view and returns the view from
+    // there on: at least want bytes unless the file ends sooner, empty at the
+    // end of the file and after a failure. A view stays valid until the next
+    // call.
+    virtual std::string_view advance(std::size_t used, std::size_t want) = 0;
+
+    // errno of a failed read, 0 when the file simply ended.
+    virtual int error() const = 0;
+
+protected:
+    ~FileBlocks() = default;
+};
+
+// Blocks read through a stdio stream into a buffer of their own; for systems
+// whose files are read through a text-mode translation, and for tests.
+class StreamBlocks final : public FileBlocks {
+public:
+    static constexpr std::size_t MinBlockSize = 1024;
+
+    // blockSize (clamped to MinBlockSize..the size of read_block()) is for
+    // tests that need block boundaries within small inputs.
+    void start(std::FILE* stream, std::size_t blockSize = SIZE_MAX)
+    {
+        stream_ = stream;
+        block_ = read_block().data();
+        blockSize_ = std::clamp(blockSize, MinBlockSize, read_block().size());
+        atEnd_ = false;
+        error_ = 0;
+        begin_ = end_ = 0;
+    }
+
+    std::string_view advance(std::size_t used, std::size_t want) override;
+    int error() const override { return error_; }
+
+private:
+    std::FILE* stream_ = nullptr;
+    char* block_ = nullptr;
+    std::size_t blockSize_ = 0;
+    bool atEnd_ = false;
+    int error_ = 0;
+    std::size_t begin_ = 0;   // the current view is [begin_, end_)
+    std::size_t end_ = 0;
+};

@@ -1,0 +1,88 @@
+// A first-and-last-character filter over 16 positions at a time, with the
+// compiler's vector types where it has them and a plain loop otherwise.
+#include "marker_search.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool matches_at(std::string_view text, std::size_t i, std::string_view needle)
+{
+    return std::memcmp(text.data() + i, needle.data(), needle.size()) == 0;
+}
+
+// Positions start .. end-1 (all with room for the needle), one at a time.
+std::size_t find_plain(std::string_view text, std::string_view needle, std::size_t start, std::size_t end)
+{
+    const char first = needle.front();
+    const char last = needle.back();
+    const std::size_t lastAt = needle.size() - 1;
+    for (std::size_t i = start; i < end; ++i)
+        if (text[i] == first && text[i + lastAt] == last && matches_at(text, i, needle))
+            return i;
+    return text.npos;
+}
+
+} // namespace
+
+#if defined(__GNUC__)
+
+namespace {
+
+constexpr std::size_t Lanes = 16;
+using Bytes = unsigned char __attribute__((vector_size(Lanes)));
+// Lane comparisons give all bits set where the lanes are equal.
+using Mask = signed char __attribute__((vector_size(Lanes)));
+
+Bytes load(const char* p)
+{
+    Bytes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+bool any_set(Mask v)
+{
+    std::uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+} // namespace
+
+std::size_t find_needle(std::string_view text, std::string_view needle)
+{
+    if (text.size() < needle.size())
+        return text.npos;
+    const std::size_t positions = text.size() - needle.size() + 1;
+    const std::size_t lastAt = needle.size() - 1;
+    const Bytes first = static_cast<unsigned char>(needle.front()) - Bytes{};
+    const Bytes last = static_cast<unsigned char>(needle.back()) - Bytes{};
+    const char* p = text.data();
+
+    // Four groups of 16 positions per step keep the loop's overhead small.
+    std::size_t i = 0;
+    for (; i + 4 * Lanes <= positions; i += 4 * Lanes) {
+        Mask hits[4];
+        for (std::size_t g = 0; g < 4; ++g)
+            hits[g] = (load(p + i + g * Lanes) == first) & (load(p + i + g * Lanes + lastAt) == last);
+        if (!any_set(hits[0] | hits[1] | hits[2] | hits[3]))
+            continue;
+        const std::size_t hit = find_plain(text, needle, i, i + 4 * Lanes);
+        if (hit != text.npos)
+            return hit;
+    }
+    return find_plain(text, needle, i, positions);
+}
+
+#else
+
+std::size_t find_needle(std::string_view text, std::string_view needle)
+{
+    if (text.size() < needle.size())
+        return text.npos;
+    return find_plain(text, needle, 0, text.size() - needle.size() + 1);
+}
+
+#endif

@@ -1,0 +1,12 @@
+// The search for report markers in large stretches of text, which is most of
+// the work on a long log.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The position of the first occurrence of needle (at least two characters)
+// in text, or text.npos. Looks at many bytes per step: only positions whose
+// first and last needle characters match are compared in full, so bytes
+// that merely resemble the needle cost nothing extra.
+std::size_t find_needle(std::string_view text, std::string_view needle);
