@@ -103,8 +103,9 @@ bool MappedBlocks::map_window()
     unmap();
     mapOffset_ = position_ / static_cast<off_t>(pageSize) * static_cast<off_t>(pageSize);
     mapLength_ = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(window_), size_ - mapOffset_));
-    // Pages are entered into the mapping at once, not fault by fault.
-    void* map = mmap(nullptr, mapLength_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, mapOffset_);
+    // Pages enter the mapping as they are touched, many per fault (entering
+    // the whole window at once with MAP_POPULATE measured slower).
+    void* map = mmap(nullptr, mapLength_, PROT_READ, MAP_PRIVATE, fd_, mapOffset_);
     if (map == MAP_FAILED) {
         error_ = errno;
         mapLength_ = 0;

@@ -9,7 +9,7 @@
 
 class MappedBlocks final : public FileBlocks {
 public:
-    static constexpr std::size_t DefaultWindow = 8 << 20;
+    static constexpr std::size_t DefaultWindow = 4 << 20;
 
     // window: bytes mapped at a time, rounded to whole pages (at least two).
     explicit MappedBlocks(std::size_t window = DefaultWindow) : window_(window) {}

@@ -64,10 +64,12 @@ std::size_t find_needle(std::string_view text, std::string_view needle)
     // Four groups of 16 positions per step keep the loop's overhead small.
     std::size_t i = 0;
     for (; i + 4 * Lanes <= positions; i += 4 * Lanes) {
-        Mask hits[4];
-        for (std::size_t g = 0; g < 4; ++g)
-            hits[g] = (load(p + i + g * Lanes) == first) & (load(p + i + g * Lanes + lastAt) == last);
-        if (!any_set(hits[0] | hits[1] | hits[2] | hits[3]))
+        const char* q = p + i;
+        const Mask hits = ((load(q) == first) & (load(q + lastAt) == last)) |
+                          ((load(q + Lanes) == first) & (load(q + Lanes + lastAt) == last)) |
+                          ((load(q + 2 * Lanes) == first) & (load(q + 2 * Lanes + lastAt) == last)) |
+                          ((load(q + 3 * Lanes) == first) & (load(q + 3 * Lanes + lastAt) == last));
+        if (!any_set(hits))
             continue;
         const std::size_t hit = find_plain(text, needle, i, i + 4 * Lanes);
         if (hit != text.npos)
