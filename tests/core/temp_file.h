@@ -16,6 +16,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     std::FILE* stream() const { return file_; }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;

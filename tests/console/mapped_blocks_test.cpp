@@ -1,0 +1,162 @@
+// Reading a regular file through mapped windows must give the chunks and the
+// report that reading it line by line gives, wherever markers, window ends
+// and 511-character chunk ends fall; a file that shrinks under the mapping
+// ends the decode like a read error.
+#include "decoder.h"
+#include "line_output.h"
+#include "mapped_blocks.h"
+#include "report_buffer.h"
+#include "stream_chunks.h"
+#include "temp_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::size_t Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+struct Result {
+    std::string report;
+    int readError;
+    std::size_t unread;
+};
+
+Result decode(const std::string& input, MappedBlocks* mapped)
+{
+    TempFile file(input);
+    ReportBuffer buffer;
+    set_report_buffer(&buffer);
+    set_line_sink(append_to_report_buffer);
+    set_line_prefix("");
+    DecodeSource source{.stream = file.stream()};
+    if (mapped) {
+        EXPECT_TRUE(mapped->open(fileno(file.stream())));
+        source.blocks = mapped;
+    }
+    decode_diagnostics(InputMode::LineStream, source);
+    set_report_buffer(nullptr);
+    if (mapped)
+        mapped->close();
+    return {std::string(buffer.text, buffer.length), source.readError, source.unread};
+}
+
+// Decodes input line by line and through windows of two and of three pages.
+void expect_same_report(const std::string& input, const std::string& what)
+{
+    const Result byLine = decode(input, nullptr);
+    for (std::size_t window : {2 * Page, 3 * Page}) {
+        MappedBlocks mapped(window);
+        const Result byWindow = decode(input, &mapped);
+        EXPECT_EQ(byWindow.report, byLine.report) << what << ", window " << window;
+        EXPECT_EQ(byWindow.readError, 0) << what;
+    }
+}
+
+const std::string Report = "DIAG <2A4D3263 0=10 1=0 7=1>\nOK\n";
+
+TEST(MappedBlocks, MarkerAtEveryPlaceAroundWindowAndChunkEnds)
+{
+    // Where the marker begins: on both sides of the ends of the first two
+    // windows of both sizes, and of 511-character chunk ends.
+    std::vector<std::size_t> starts;
+    for (std::size_t end : {2 * Page, 3 * Page, 4 * Page, 6 * Page, std::size_t{511}, std::size_t{16 * 511}, std::size_t{17 * 511}})
+        for (std::size_t at = end - 20; at <= end + 3; ++at)
+            starts.push_back(at);
+    for (std::size_t at : starts) {
+        // In one long line (the marker counts only at a chunk start), after
+        // a line end, and after the '>' of an earlier pair.
+        expect_same_report(std::string(at, 'x') + Report, "in a long line at " + std::to_string(at));
+        expect_same_report(std::string(at - 1, 'x') + "\n" + Report, "line start at " + std::to_string(at));
+        expect_same_report(std::string(at - 1, 'x') + ">" + Report, "after '>' at " + std::to_string(at));
+        expect_same_report(std::string(at - 1, 'D') + "\n" + Report.substr(0, 20),
+                           "cut short at " + std::to_string(at));
+    }
+}
+
+TEST(MappedBlocks, FileEdges)
+{
+    const std::string marker = "DIAG <2A4D3263 0=10";
+    const struct {
+        std::string what;
+        std::string input;
+    } cases[] = {
+        {"one byte", "D"},
+        {"one line end", "\n"},
+        {"marker as the last bytes", std::string(3 * Page - marker.size(), 'y') + "\n" + marker},
+        {"size a multiple of the window, marker at the end",
+         std::string(2 * Page - marker.size() - 1, 'y') + "\n" + marker},
+        {"marker alone", marker},
+        {"size a multiple of the window, no marker", std::string(4 * Page, 'D')},
+        {"OK in the window's last bytes", std::string(2 * Page - Report.size(), 'y') + Report},
+    };
+    for (const auto& c : cases)
+        expect_same_report(c.input, c.what);
+}
+
+TEST(MappedBlocks, UnreadCountsFromTheEndOfTheView)
+{
+    // The decode stops at OK; what is left of the view is the rest of the
+    // file when it lies in one window.
+    const std::string input = "noise\n" + Report + std::string(1000, 'a');
+    MappedBlocks mapped(4 * Page);
+    TempFile file(input);
+    ASSERT_TRUE(mapped.open(fileno(file.stream())));
+    set_line_sink([](LinePieces) {});
+    DecodeSource source{.stream = file.stream(), .blocks = &mapped};
+    decode_diagnostics(InputMode::LineStream, source);
+    set_line_sink(append_to_report_buffer);
+    EXPECT_EQ(source.unread, 1000u);
+    EXPECT_EQ(mapped.offset_before(source.unread), static_cast<off_t>(input.size() - 1000));
+}
+
+// The file under decode, cut to one page by another program when the decoder
+// reports the unknown key of the first line.
+std::string* fileToCut = nullptr;
+std::string cutReport;
+
+void cut_at_first_line(LinePieces pieces)
+{
+    for (std::string_view piece : pieces)
+        cutReport.append(piece);
+    cutReport += '\n';
+    if (fileToCut) {
+        const std::string command = "truncate -s " + std::to_string(Page) + " '" + *fileToCut + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        fileToCut = nullptr;
+    }
+}
+
+TEST(MappedBlocks, FileCutShortDuringTheDecodeIsAReadError)
+{
+    std::string input = "DIAG <2A4D3263 0=10 7=1>\n";
+    while (input.size() < 12 * Page)
+        input += "DIAG <2A4D3263 1=0 " + std::string(200, 'q') + ">\n";
+    input += "DIAG <2A4D3263 2=1>\nOK\n";
+
+    TempFile file(input);
+    std::string path = file.path().string();
+    MappedBlocks mapped(16 * Page);   // the whole file in one window
+    ASSERT_TRUE(mapped.open(fileno(file.stream())));
+    fileToCut = &path;
+    cutReport.clear();
+    set_line_sink(cut_at_first_line);
+    DecodeSource source{.stream = file.stream(), .blocks = &mapped};
+    decode_diagnostics(InputMode::LineStream, source);
+    set_line_sink(append_to_report_buffer);
+    mapped.close();
+
+    EXPECT_EQ(fileToCut, nullptr) << "the file was not cut";
+    EXPECT_EQ(source.readError, EIO);
+    // The rows of what was read before the cut; key 2 lay beyond it.
+    EXPECT_NE(cutReport.find("Diag Command Specification rev.: 1.0"), std::string::npos) << cutReport;
+    EXPECT_NE(cutReport.find("Call Setup Result code         : No previous call"), std::string::npos);
+    EXPECT_EQ(cutReport.find("Multi-media mode"), std::string::npos) << cutReport;
+}
+
+} // namespace
