@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the decoder, as a stream and as a whole text, and
-// checks the report's shape: every line prefixed and ended by CR LF. The
-// all-reports decode must read the same text alike whatever its line ends
-// (LF, CR LF, CR) and in UTF-16 with a byte-order mark.
+// checks the report's shape: every line prefixed and ended by CR LF. Line
+// reads, block reads and mapped windows must give the same report, and the
+// marker search the standard library's answer. The all-reports decode must
+// read the same text alike whatever its line ends (LF, CR LF, CR) and in
+// UTF-16 with a byte-order mark.
 #include "all_reports.h"
 #include "decoder.h"
 #include "json_stream.h"
 #include "line_output.h"
+#include "mapped_blocks.h"
+#include "marker_search.h"
 #include "report_buffer.h"
 #include "stream_chunks.h"
 
@@ -15,6 +19,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +52,27 @@ std::string decode_stream(const std::uint8_t* data, std::size_t size, bool readA
     if (decode_diagnostics(InputMode::LineStream, source) != 0)
         std::abort();   // a stream decode always runs to its end
     std::fclose(stream);
+    check_report(buffer);
+    set_report_buffer(nullptr);
+    return std::string(buffer.text, buffer.length);
+}
+
+// The decode of the same bytes as a regular file read through mapped windows
+// of two pages, so that window ends fall inside small inputs.
+std::string decode_mapped(const std::uint8_t* data, std::size_t size)
+{
+    const int fd = memfd_create("qd-fuzz", 0);
+    if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0)
+        std::abort();
+    static MappedBlocks mapped(2 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    if (!mapped.open(fd))
+        std::abort();
+    ReportBuffer buffer;
+    set_report_buffer(&buffer);
+    DecodeSource source{.blocks = &mapped};
+    decode_diagnostics(InputMode::LineStream, source);
+    mapped.close();
+    close(fd);
     check_report(buffer);
     set_report_buffer(nullptr);
     return std::string(buffer.text, buffer.length);
@@ -161,8 +188,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;   // fmemopen refuses an empty buffer
 
-    if (decode_stream(data, size, false) != decode_stream(data, size, true))
+    const std::string byLine = decode_stream(data, size, false);
+    if (byLine != decode_stream(data, size, true) || byLine != decode_mapped(data, size))
         std::abort();
+    {
+        // The marker search against the standard library's, with the
+        // marker's core and with a needle made of the input's first bytes.
+        const std::string_view text(reinterpret_cast<const char*>(data), size);
+        const std::string_view ownNeedle = text.substr(0, 2 + data[0] % 8);
+        for (std::string_view needle : {std::string_view("<2A4D3263"), ownNeedle})
+            if (needle.size() >= 2 && find_needle(text.substr(1), needle) != text.substr(1).find(needle))
+                std::abort();
+    }
     const std::size_t blockSize = 1024 + data[0] * 4;
     if (marker_chunks(data, size, false, blockSize) != marker_chunks(data, size, true, blockSize))
         std::abort();
