@@ -1,5 +1,6 @@
 // A first-and-last-character filter over 16 positions at a time, with the
-// compiler's vector types where it has them and a plain loop otherwise.
+// compiler's vector types where the target has 16-byte vector registers, and
+// a plain loop otherwise (where vectors would only be emulated).
 #include "marker_search.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ std::size_t find_plain(std::string_view text, std::string_view needle, std::size
 
 } // namespace
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON))
 
 namespace {
 
