@@ -308,6 +308,22 @@ class Bench:
         big, big_json, little, little_json = rss.values()
         print("ratio of the two: %.2f; with -json: %.2f" % (big / little, big_json / little_json))
 
+    def dense(self, size):
+        """A marker-free log made of words that resemble the marker."""
+        path = os.path.join(self.work, "dense-%s.log" % size_label(size).replace(" ", ""))
+        if not os.path.exists(path) or os.path.getsize(path) < size:
+            genlog.write_dense(path, size)
+        nbytes = os.path.getsize(path)
+        label = "log of marker-like words"
+        with open(path, "rb") as f:
+            sample = f.read(1 << 20)
+        print()
+        print("%s: %.1f%% of its bytes are 'D', %.1f%% are '<' (words: %s)"
+              % (label, 100.0 * sample.count(b"D") / len(sample), 100.0 * sample.count(b"<") / len(sample),
+                 ", ".join(w.decode() for w in genlog.DENSE_WORDS[:4])))
+        self.check_outputs(label, path)
+        return self.time_file(label, path, nbytes)
+
     def memory(self, sizes):
         """Peak RSS of qd FILE over logs of growing size."""
         print()
@@ -447,6 +463,8 @@ def main():
     parser.add_argument("--small", type=parse_size, default=MIB, help="small log for memory and heap (default 1M)")
     parser.add_argument("--medium", type=parse_size, default=256 * MIB,
                         help="larger log for the valgrind heap count (default 256M)")
+    parser.add_argument("--dense", type=parse_size, default=256 * MIB,
+                        help="size of the log of marker-like words (default 256M)")
     parser.add_argument("--runs", type=int, default=5, help="timed runs of each command (default 5)")
     parser.add_argument("--no-heap", action="store_true", help="skip valgrind and heaptrack")
     parser.add_argument("--reports", type=int, default=10000,
@@ -466,6 +484,7 @@ def main():
             bench.logs(size)
         print()
         bench.speed(args.size)
+        bench.dense(args.dense)
         bench.memory(sorted({args.small, args.medium, args.size}))
         bench.all_reports(args.size, args.small, args.reports)
         if not args.no_heap:

@@ -242,6 +242,36 @@ def diag_answer(date):
                     for i, (d, t) in enumerate(lines))
 
 
+# Words that share bytes with the marker: a search that stops at every 'D',
+# every "DIAG" or every '<' stops here all the time.
+DENSE_WORDS = [b"DIAL", b"DATA", b"DIAG <2A4D3262", b"DIAG<2A4D326", b"DCD", b"DSR", b"DTR", b"DDDD",
+               b"<2A4D326", b"2A4D3263", b"D<3", b"DIAGNOSTIC", b"ADDED", b"CONNECT", b"33600"]
+
+
+def write_dense(path, size):
+    """Writes at least size bytes of marker-free log whose lines are made of
+    DENSE_WORDS, time-stamped like the others. Returns the number of bytes."""
+    rng = random.Random(7)
+    lines = []
+    block_size = 0
+    while block_size < MIB_BLOCK:
+        words = b" ".join(rng.choice(DENSE_WORDS) for _ in range(rng.randrange(1, 40)))
+        line = b"%s %02d:%02d:%02d.%02d - Recv: %s\n" % (day(0), rng.randrange(24), rng.randrange(60),
+                                                         rng.randrange(60), rng.randrange(100), words)
+        lines.append(line)
+        block_size += len(line)
+    block = b"".join(lines)
+    written = 0
+    with open(path, "wb", buffering=0) as out:
+        while written < size:
+            out.write(block)
+            written += len(block)
+    return written
+
+
+MIB_BLOCK = 1 << 20
+
+
 def write_logs(size, noise_path, diag_path=None):
     """The log without a report and, when asked, the same log with the
     complete answer at its end. Returns the sizes and line counts."""

@@ -70,6 +70,27 @@ TEST(StreamChunks, BlockReadsFindEveryChunkThatLineReadsFind)
     }
 }
 
+TEST(StreamChunks, BlockReadsAtTheEdgesOfTheInput)
+{
+    // Sizes that are whole multiples of the block, a marker in the last
+    // bytes, a single byte; block reads must find what line reads find.
+    const std::string marker = "DIAG <2A4D3263 0=10";
+    for (std::size_t blockSize : {1024u, 1500u}) {
+        const std::string inputs[] = {
+            "D",
+            "\n",
+            marker,
+            std::string(blockSize - marker.size() - 1, 'y') + "\n" + marker,
+            std::string(2 * blockSize - marker.size() - 1, 'D') + "\n" + marker,
+            std::string(2 * blockSize - marker.size(), 'y') + marker,
+            std::string(3 * blockSize, 'D'),
+        };
+        for (const std::string& input : inputs)
+            EXPECT_EQ(needle_chunks(input, true, blockSize), needle_chunks(input, false, blockSize))
+                << "block " << blockSize << ", " << input.size() << " bytes";
+    }
+}
+
 TEST(StreamChunks, SkippingToTheEndLeavesNothing)
 {
     EXPECT_TRUE(needle_chunks(std::string(100000, 'q'), true, 1 << 16).empty());
