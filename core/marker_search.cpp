@@ -1,4 +1,5 @@
-// A first-and-last-character filter over 16 positions at a time, with the
+// A filter on the first, middle and last characters over 16 positions at a
+// time, with the
 // compiler's vector types where the target has 16-byte vector registers, and
 // a plain loop otherwise (where vectors would only be emulated).
 #include "marker_search.h"
@@ -24,6 +25,7 @@ std::size_t find_plain(std::string_view text, std::string_view needle, std::size
             return i;
     return text.npos;
 }
+
 
 } // namespace
 
@@ -57,20 +59,21 @@ std::size_t find_needle(std::string_view text, std::string_view needle)
     if (text.size() < needle.size())
         return text.npos;
     const std::size_t positions = text.size() - needle.size() + 1;
+    const std::size_t middleAt = needle.size() / 2;
     const std::size_t lastAt = needle.size() - 1;
     const Bytes first = static_cast<unsigned char>(needle.front()) - Bytes{};
+    const Bytes middle = static_cast<unsigned char>(needle[middleAt]) - Bytes{};
     const Bytes last = static_cast<unsigned char>(needle.back()) - Bytes{};
     const char* p = text.data();
+    auto group = [&](const char* q) {
+        return (load(q) == first) & (load(q + middleAt) == middle) & (load(q + lastAt) == last);
+    };
 
     // Four groups of 16 positions per step keep the loop's overhead small.
     std::size_t i = 0;
     for (; i + 4 * Lanes <= positions; i += 4 * Lanes) {
         const char* q = p + i;
-        const Mask hits = ((load(q) == first) & (load(q + lastAt) == last)) |
-                          ((load(q + Lanes) == first) & (load(q + Lanes + lastAt) == last)) |
-                          ((load(q + 2 * Lanes) == first) & (load(q + 2 * Lanes + lastAt) == last)) |
-                          ((load(q + 3 * Lanes) == first) & (load(q + 3 * Lanes + lastAt) == last));
-        if (!any_set(hits))
+        if (!any_set(group(q) | group(q + Lanes) | group(q + 2 * Lanes) | group(q + 3 * Lanes)))
             continue;
         const std::size_t hit = find_plain(text, needle, i, i + 4 * Lanes);
         if (hit != text.npos)
