@@ -204,10 +204,23 @@ class Bench:
                  "%d report lines" % (len(lines) - 3) if len(lines) > 4 else repr(lines[-1] if lines else ""),
                  grep.stdout.strip() or "?"))
 
+    def warm(self, path):
+        """Puts the log into the page cache the way reading it from disk does,
+        as for a log written some time before it is decoded: its cached pages
+        are dropped, then it is read once. (A file just written or copied can
+        sit in the cache in small pieces, which makes mapping it slower.)"""
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.fdatasync(fd)
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+        self.measure(["cat", path])
+
     def time_file(self, label, path, nbytes, commands=None):
         runs = self.args.runs
         commands = commands or self.commands(path)
-        self.measure(["cat", path])  # warm-up: the page cache holds the log from here on
+        self.warm(path)
         samples = {name: [] for name, _, _, _ in commands}
         # Round robin, so that a disturbance on the machine spreads over all commands.
         for _ in range(runs):
@@ -215,7 +228,7 @@ class Bench:
                 samples[name].append(self.measure(argv, stdin, env))
         med = {name: statistics.median(s["wall"] for s in runs_) for name, runs_ in samples.items()}
         greps = [name for name, _, _, _ in commands if name.startswith("grep")]
-        print("%s: %s, %s bytes, median and best of %d runs, page cache warm"
+        print("%s: %s, %s bytes, median and best of %d runs, page cache warm (read from disk once)"
               % (label, self.rel(path), thousands(nbytes), runs))
         head = "%-24s %9s %9s %8s" % ("command", "median s", "best s", "MB/s")
         for g in greps:
