@@ -1,6 +1,8 @@
 // Whole-line reading of logs, with the line count kept over skipped text.
 #include "log_reader.h"
 
+#include "marker_search.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -182,7 +184,7 @@ void LogReader::skip_to(std::string_view needle, std::size_t keep)
         const std::string_view text(block_ + begin_, end_ - begin_);
         if (text.empty())
             return;
-        const std::size_t hit = text.find(needle);
+        const std::size_t hit = find_needle(text, needle);
         std::size_t limit = hit;
         if (hit == text.npos)   // keep what could be the start of a needle cut by the block's end
             limit = atEnd_ || text.size() < needle.size() ? text.size() : text.size() - (needle.size() - 1);
