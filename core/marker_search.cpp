@@ -56,6 +56,8 @@ bool any_set(Mask v)
 
 std::size_t find_needle(std::string_view text, std::string_view needle)
 {
+    if (needle.empty())
+        return 0;
     if (text.size() < needle.size())
         return text.npos;
     const std::size_t positions = text.size() - needle.size() + 1;
@@ -86,6 +88,8 @@ std::size_t find_needle(std::string_view text, std::string_view needle)
 
 std::size_t find_needle(std::string_view text, std::string_view needle)
 {
+    if (needle.empty())
+        return 0;
     if (text.size() < needle.size())
         return text.npos;
     return find_plain(text, needle, 0, text.size() - needle.size() + 1);

@@ -47,7 +47,8 @@ TEST(FindNeedle, NearMissesAreNotFound)
 TEST(FindNeedle, AgreesWithStringFindOnRandomText)
 {
     // A small alphabet made of the needle's own characters makes partial
-    // matches frequent; short needles from the text itself find other hits.
+    // matches frequent; short needles from the text itself (empty ones and
+    // single characters too) find other hits.
     std::mt19937 random(12345);
     const std::string alphabet = "<2A4D3263 DIAG\n";
     for (int round = 0; round < 2000; ++round) {
@@ -57,7 +58,7 @@ TEST(FindNeedle, AgreesWithStringFindOnRandomText)
         std::string needle(Needle);
         if (round % 2 && text.size() > 4) {
             const std::size_t at = random() % (text.size() - 3);
-            needle = text.substr(at, 2 + random() % 3);
+            needle = text.substr(at, random() % 5);
         }
         EXPECT_EQ(find_needle(text, needle), std::string_view(text).find(needle)) << text << " / " << needle;
     }
