@@ -1,6 +1,7 @@
 // Whole-line reading of logs, with the line count kept over skipped text.
 #include "log_reader.h"
 
+#include "byte_vectors.h"
 #include "marker_search.h"
 
 #include <algorithm>
@@ -204,9 +205,9 @@ void LogReader::skip_to(std::string_view needle, std::size_t keep)
 }
 
 // Line ends in block_[from, to): every CR, and every LF that does not follow a
-// CR. Skipped logs are counted in full, so the loop is kept in the plain form
-// that compilers turn into vector code; runs of 4096 bytes let the inner sum
-// stay narrow.
+// CR. Skipped logs are counted in full: where the target has vector
+// registers, 16 positions at a time in byte counters that are added up every
+// 255 steps, before they could overflow.
 std::size_t LogReader::count_line_ends(std::size_t from, std::size_t to)
 {
     const char* p = block_ + from;
@@ -214,12 +215,25 @@ std::size_t LogReader::count_line_ends(std::size_t from, std::size_t to)
     if (n == 0)
         return 0;
     std::size_t count = p[0] == '\r' || (p[0] == '\n' && !afterCr_);
-    for (std::size_t i = 1; i < n;) {
-        const std::size_t stop = std::min(n, i + 4096);
-        unsigned run = 0;
-        for (; i < stop; ++i)
-            run += static_cast<unsigned>((p[i] == '\r') | ((p[i] == '\n') & (p[i - 1] != '\r')));
-        count += run;
+    std::size_t i = 1;
+#ifdef QD_BYTE_VECTORS
+    using namespace byte_vectors;
+    const Bytes cr = splat('\r');
+    const Bytes lf = splat('\n');
+    while (i + Lanes <= n) {
+        Bytes counts{};
+        const std::size_t stop = std::min(n - (Lanes - 1), i + 255 * Lanes);
+        for (; i < stop; i += Lanes) {
+            const Bytes c = load(p + i);
+            counts -= reinterpret_cast<Bytes>((c == cr) | ((c == lf) & (load(p + i - 1) != cr)));
+        }
+        unsigned char lanes[Lanes];
+        std::memcpy(lanes, &counts, sizeof lanes);
+        for (unsigned char lane : lanes)
+            count += lane;
     }
+#endif
+    for (; i < n; ++i)
+        count += static_cast<std::size_t>((p[i] == '\r') | ((p[i] == '\n') & (p[i - 1] != '\r')));
     return count;
 }

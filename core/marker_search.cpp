@@ -1,10 +1,9 @@
 // A filter on the first, middle and last characters over 16 positions at a
-// time, with the
-// compiler's vector types where the target has 16-byte vector registers, and
-// a plain loop otherwise (where vectors would only be emulated).
+// time where the target has vector registers, and a plain loop otherwise.
 #include "marker_search.h"
 
-#include <cstdint>
+#include "byte_vectors.h"
+
 #include <cstring>
 
 namespace {
@@ -26,33 +25,9 @@ std::size_t find_plain(std::string_view text, std::string_view needle, std::size
     return text.npos;
 }
 
-
 } // namespace
 
-#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON))
-
-namespace {
-
-constexpr std::size_t Lanes = 16;
-using Bytes = unsigned char __attribute__((vector_size(Lanes)));
-// Lane comparisons give all bits set where the lanes are equal.
-using Mask = signed char __attribute__((vector_size(Lanes)));
-
-Bytes load(const char* p)
-{
-    Bytes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-bool any_set(Mask v)
-{
-    std::uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
-} // namespace
+#ifdef QD_BYTE_VECTORS
 
 std::size_t find_needle(std::string_view text, std::string_view needle)
 {
@@ -63,9 +38,10 @@ std::size_t find_needle(std::string_view text, std::string_view needle)
     const std::size_t positions = text.size() - needle.size() + 1;
     const std::size_t middleAt = needle.size() / 2;
     const std::size_t lastAt = needle.size() - 1;
-    const Bytes first = static_cast<unsigned char>(needle.front()) - Bytes{};
-    const Bytes middle = static_cast<unsigned char>(needle[middleAt]) - Bytes{};
-    const Bytes last = static_cast<unsigned char>(needle.back()) - Bytes{};
+    using namespace byte_vectors;
+    const Bytes first = splat(needle.front());
+    const Bytes middle = splat(needle[middleAt]);
+    const Bytes last = splat(needle.back());
     const char* p = text.data();
     auto group = [&](const char* q) {
         return (load(q) == first) & (load(q + middleAt) == middle) & (load(q + lastAt) == last);
