@@ -202,4 +202,27 @@ TEST(LogReader, SkipCountsTheLinesItPassesOver)
     }
 }
 
+// Long runs of nothing but line ends, far more than a small counter holds:
+// the line of the needle after them is still right.
+TEST(LogReader, SkipCountsLongRunsOfLineEnds)
+{
+    const struct {
+        std::string run;
+        std::uint64_t lines;
+    } cases[] = {
+        {std::string(10000, '\n'), 10000},
+        {std::string(10001, '\r'), 10001},
+        {[] { std::string s; for (int i = 0; i < 7000; ++i) s += "\r\n"; return s; }(), 7000},
+        {"x" + std::string(4079, '\n') + "\r\n", 4080},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.run + "DIAG\n");
+        LogReader reader(file.stream());
+        reader.skip_to("DIAG", 64);
+        LinePiece piece;
+        ASSERT_TRUE(reader.next(piece));
+        EXPECT_EQ(piece.line, c.lines + 1) << c.run.size() << " characters";
+    }
+}
+
 } // namespace
