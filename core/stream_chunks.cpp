@@ -34,7 +34,7 @@ std::string_view StreamChunks::rest(std::size_t want)
         view_ = blocks_->advance(used_, want);
         used_ = 0;
     }
-    return view_.substr(used_);
+    return {view_.data() + used_, view_.size() - used_};
 }
 
 bool StreamChunks::next(char (&chunk)[ChunkSize])
@@ -75,7 +75,7 @@ void StreamChunks::skip_until(std::string_view needle)
         // Chunks start after each LF and every 511 characters within a line:
         // move to the last chunk start at or before limit. The chunk there is
         // kept whole, so a needle that the next view completes is not lost.
-        const std::size_t lf = text.substr(0, limit).rfind('\n');
+        const std::size_t lf = std::string_view(text.data(), limit).rfind('\n');
         const std::size_t lineStart = lf == text.npos ? 0 : lf + 1;
         used_ += lineStart + (limit - lineStart) / ChunkText * ChunkText;
         if (hit != text.npos)
