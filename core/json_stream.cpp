@@ -20,7 +20,10 @@ int decode_json_report(DecodeSource& source)
     const auto chunks = std::make_unique<StreamChunks>();
     const auto messages = std::make_unique<ReportMessages>();
     const auto raw = std::make_unique<RawValues>();
-    chunks->start(source.stream, source.readAhead);
+    if (source.blocks)
+        chunks->start(*source.blocks);
+    else
+        chunks->start(source.stream, source.readAhead);
     state.slots.copyVerbatim = true;
     state.slots.raw = raw.get();
 

@@ -334,6 +334,9 @@ CASES = [
     case("all-with-prefix-in-any-order", [CALLS_LOG, "-all", "+AT"], ("pipe", b""),
          report(all_report(CALLS), "AT "), 0, files={CALLS_LOG: example(CALLS)}),
     case("all-after-prefix-option", ["-prefix", "x", "-all"], ("file", example(V34)), report(ALL_V34, "x "), 0),
+    # -all reads its input to the end: nothing is left for the next program.
+    case("all-leaves-nothing", ["-all"], ("file", example(V34)), report(ALL_V34), 0, then=["cat"],
+         only=("linux", "windows")),
     case("all-slash-form", ["/all"], ("pipe", example(V34)), report(ALL_V34), 0, only="windows"),
     case("calls-default-mode", [CALLS_LOG], ("pipe", b""), report(example_report(CALLS)), 0,
          files={CALLS_LOG: example(CALLS)}),
