@@ -2,14 +2,14 @@
 // requests, and one file name.
 #include "console_options.h"
 
-#include "all_reports_option.h"
-#include "json_option.h"
 #include "prefix_options.h"
+#include "report_modes.h"
 
 bool parse_console_options(int count, char* const* args, ConsoleOptions& options)
 {
     options = {};
     const std::span<const char* const> arguments(args, static_cast<std::size_t>(count));
+    const ReportModes modes = report_modes();
     PrefixChoice prefix;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         switch (scan_prefix_option(arguments, i, prefix)) {
@@ -18,13 +18,13 @@ bool parse_console_options(int count, char* const* args, ConsoleOptions& options
         case OptionScan::Accepted:
             break;
         case OptionScan::NotPrefixOption:
-            if (all_reports_decoder() && is_option_word(arguments[i], "all")) {
+            if (modes.allReports && is_option_word(arguments[i], "all")) {
                 if (options.allReports)
                     return false;
                 options.allReports = true;
                 break;
             }
-            if (json_report_decoder() && is_option_word(arguments[i], "json")) {
+            if (modes.json && is_option_word(arguments[i], "json")) {
                 if (options.json)
                     return false;
                 options.json = true;

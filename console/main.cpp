@@ -1,7 +1,5 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
 // file and writes the report on standard output.
-#include "all_reports_option.h"
-#include "json_option.h"
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
@@ -10,6 +8,7 @@
 #include "log_file.h"
 #include "line_output.h"
 #include "prefix_options.h"
+#include "report_modes.h"
 #include "report_output.h"
 
 #include <cerrno>
@@ -71,8 +70,9 @@ int main(int argc, char** argv)
             write_banner();
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input),
                             .json = options.json};
-        status = options.allReports ? all_reports_decoder()(source)
-                 : options.json     ? json_report_decoder()(source)
+        const ReportModes modes = report_modes();
+        status = options.allReports ? modes.allReports(source)
+                 : options.json     ? modes.json(source)
                                     : decode_diagnostics(InputMode::LineStream, source);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
