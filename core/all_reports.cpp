@@ -371,7 +371,8 @@ void AllReports::finish(bool ok)
 int decode_all_reports(DecodeSource& source)
 {
     // Both are large and made once per decode, whatever the input's size.
-    const auto reader = std::make_unique<LogReader>(source.stream);
+    const auto reader =
+        source.blocks ? std::make_unique<LogReader>(*source.blocks) : std::make_unique<LogReader>(source.stream);
     const auto store = std::make_unique<ReportMessages>();
     const auto run = std::make_unique<AllReports>(*reader, *store, source.json);
     run->run();

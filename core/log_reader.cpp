@@ -32,12 +32,32 @@ LogReader::LogReader(std::FILE* stream, std::size_t maxPiece)
 {
 }
 
+LogReader::LogReader(FileBlocks& blocks, std::size_t maxPiece)
+    : blocks_(&blocks), maxPiece_(std::clamp<std::size_t>(maxPiece, 256, MaxPiece))
+{
+}
+
 std::size_t LogReader::read_raw(char* out, std::size_t capacity)
 {
-    const std::size_t got = std::fread(out, 1, capacity, stream_);
-    if (got < capacity && error_ == 0 && std::ferror(stream_))
-        error_ = errno != 0 ? errno : EIO;
-    return got;
+    if (!blocks_) {
+        const std::size_t got = std::fread(out, 1, capacity, stream_);
+        if (got < capacity && error_ == 0 && std::ferror(stream_))
+            error_ = errno != 0 ? errno : EIO;
+        return got;
+    }
+    std::size_t n = 0;
+    while (n < capacity) {
+        const std::string_view view = blocks_->advance(viewUsed_, 1);
+        viewUsed_ = std::min(view.size(), capacity - n);
+        if (viewUsed_ == 0) {
+            if (error_ == 0)
+                error_ = blocks_->error();
+            break;
+        }
+        std::memcpy(out + n, view.data(), viewUsed_);
+        n += viewUsed_;
+    }
+    return n;
 }
 
 // Fills out with up to capacity characters of 8-bit text; 0 only at the end.
@@ -99,9 +119,31 @@ std::size_t LogReader::read_text(char* out, std::size_t capacity)
 
 void LogReader::refill()
 {
-    if (!atEnd_)
-        atEnd_ = compact_and_read(block_, begin_, end_, BlockSize,
-                                  [this](char* to, std::size_t room) { return read_text(to, room); }) == 0;
+    if (atEnd_)
+        return;
+    if (blocks_ && encoding_ == Encoding::Unknown) {
+        const std::string_view start = blocks_->advance(0, 2);
+        encoding_ = start.starts_with("\xFF\xFE")   ? Encoding::Utf16Little
+                    : start.starts_with("\xFE\xFF") ? Encoding::Utf16Big
+                                                    : Encoding::Bytes;
+        if (encoding_ != Encoding::Bytes)
+            viewUsed_ = 2;
+    }
+    if (blocks_ && encoding_ == Encoding::Bytes) {
+        // The unread rest of the view and at least one character more.
+        const std::size_t available = end_ - begin_;
+        const std::string_view view = blocks_->advance(begin_, available + 1);
+        text_ = view.empty() ? block_ : view.data();
+        begin_ = 0;
+        end_ = view.size();
+        if (end_ <= available) {
+            atEnd_ = true;
+            error_ = blocks_->error();
+        }
+        return;
+    }
+    atEnd_ = compact_and_read(block_, begin_, end_, BlockSize,
+                              [this](char* to, std::size_t room) { return read_text(to, room); }) == 0;
 }
 
 bool LogReader::ensure(std::size_t count)
@@ -118,9 +160,28 @@ void LogReader::pass_line_end_rest()
         *restore_ = restoreByte_;
         restore_ = nullptr;
     }
-    if (afterCr_ && ensure(1) && block_[begin_] == '\n')
+    if (afterCr_ && ensure(1) && text_[begin_] == '\n')
         ++begin_;
     afterCr_ = false;
+}
+
+// The piece of size characters at begin_, zero-terminated where the caller
+// may write: in place in block_, or a copy of the view's characters. cut: the
+// piece ends inside its line, so its terminator covers a character to come.
+char* LogReader::hold(std::size_t size, bool cut)
+{
+    char* text = block_;
+    if (!blocks_ || encoding_ != Encoding::Bytes) {
+        text += begin_;
+        if (cut) {
+            restore_ = text + size;
+            restoreByte_ = *restore_;
+        }
+    } else {
+        std::memcpy(text, text_ + begin_, size);
+    }
+    text[size] = '\0';   // the block has room for it
+    return text;
 }
 
 bool LogReader::next(LinePiece& piece)
@@ -129,17 +190,16 @@ bool LogReader::next(LinePiece& piece)
     for (;;) {
         const std::size_t available = end_ - begin_;
         const std::size_t span = std::min(available, maxPiece_);
-        char* text = block_ + begin_;
-        auto* lf = static_cast<char*>(std::memchr(text, '\n', span));
-        auto* cr = static_cast<char*>(std::memchr(text, '\r', lf ? static_cast<std::size_t>(lf - text) : span));
-        char* end = cr ? cr : lf;
-        piece.text = text;
+        const char* text = text_ + begin_;
+        const auto* lf = static_cast<const char*>(std::memchr(text, '\n', span));
+        const auto* cr = static_cast<const char*>(std::memchr(text, '\r', lf ? static_cast<std::size_t>(lf - text) : span));
+        const char* end = cr ? cr : lf;
         piece.line = line_;
         piece.lineStart = atLineStart_;
         if (end) {
             afterCr_ = *end == '\r';
-            *end = '\0';
             piece.size = static_cast<std::size_t>(end - text);
+            piece.text = hold(piece.size, false);
             piece.lineEnd = true;
             begin_ += piece.size + 1;
             ++line_;
@@ -147,10 +207,8 @@ bool LogReader::next(LinePiece& piece)
             return true;
         }
         if (available >= maxPiece_) {
-            restore_ = text + maxPiece_;
-            restoreByte_ = *restore_;
-            *restore_ = '\0';
             piece.size = maxPiece_;
+            piece.text = hold(piece.size, true);
             piece.lineEnd = false;
             begin_ += maxPiece_;
             atLineStart_ = false;
@@ -162,8 +220,8 @@ bool LogReader::next(LinePiece& piece)
         }
         if (available == 0)
             return false;
-        text[available] = '\0';   // the block has room for it
         piece.size = available;
+        piece.text = hold(piece.size, false);
         piece.lineEnd = true;
         begin_ = end_;
         ++line_;
@@ -182,7 +240,7 @@ void LogReader::skip_to(std::string_view needle, std::size_t keep)
         // the characters kept before it, so a refill moves little.
         if (searched || end_ - begin_ < needle.size())
             refill();
-        const std::string_view text(block_ + begin_, end_ - begin_);
+        const std::string_view text(text_ + begin_, end_ - begin_);
         if (text.empty())
             return;
         const std::size_t hit = find_needle(text, needle);
@@ -204,13 +262,13 @@ void LogReader::skip_to(std::string_view needle, std::size_t keep)
     }
 }
 
-// Line ends in block_[from, to): every CR, and every LF that does not follow a
+// Line ends in text_[from, to): every CR, and every LF that does not follow a
 // CR. Skipped logs are counted in full: where the target has vector
 // registers, 16 positions at a time in byte counters that are added up every
 // 255 steps, before they could overflow.
 std::size_t LogReader::count_line_ends(std::size_t from, std::size_t to)
 {
-    const char* p = block_ + from;
+    const char* p = text_ + from;
     const std::size_t n = to - from;
     if (n == 0)
         return 0;

@@ -3,6 +3,8 @@
 // text, and a line too long to hold arrives as several pieces of bounded size.
 #pragma once
 
+#include "file_blocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,12 @@ public:
     // maxPiece (clamped to 256..MaxPiece) is for tests that need long lines
     // within small inputs.
     explicit LogReader(std::FILE* stream, std::size_t maxPiece = MaxPiece);
+
+    // Reads the views of blocks in place: text that is skipped is never
+    // copied, only the pieces handed out are (UTF-16 input is converted
+    // through the reader's own blocks as from a stream). The views must hold
+    // more than maxPiece characters where the file has them.
+    explicit LogReader(FileBlocks& blocks, std::size_t maxPiece = MaxPiece);
 
     // The next piece; false when the input has ended. The piece before it is
     // no longer valid.
@@ -54,9 +62,12 @@ private:
     void refill();
     bool ensure(std::size_t count);
     void pass_line_end_rest();
+    char* hold(std::size_t size, bool cut);
     std::size_t count_line_ends(std::size_t from, std::size_t to);
 
-    std::FILE* stream_;
+    std::FILE* stream_ = nullptr;
+    FileBlocks* blocks_ = nullptr;
+    std::size_t viewUsed_ = 0;   // UTF-16 from blocks: bytes of the current view already converted
     std::size_t maxPiece_;
     Encoding encoding_ = Encoding::Unknown;
     bool atEnd_ = false;
@@ -75,6 +86,9 @@ private:
     bool pendingHigh_ = false;
     char raw_[RawSize];
 
+    // The unread text is text_[begin_, end_): block_, or the current view of
+    // blocks_ when that is read in place.
+    const char* text_ = block_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     char block_[BlockSize + 1];
