@@ -58,19 +58,27 @@ std::string decode_stream(const std::uint8_t* data, std::size_t size, bool readA
 }
 
 // The decode of the same bytes as a regular file read through mapped windows
-// of two pages, so that window ends fall inside small inputs.
-std::string decode_mapped(const std::uint8_t* data, std::size_t size)
+// of some pages: two for the first report, so that window ends fall inside
+// small inputs; nine (the least that holds a whole line piece) for every
+// report.
+std::string decode_mapped(const std::uint8_t* data, std::size_t size, bool all)
 {
     const int fd = memfd_create("qd-fuzz", 0);
     if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0)
         std::abort();
-    static MappedBlocks mapped(2 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    static MappedBlocks first(2 * page);
+    static MappedBlocks every(9 * page);
+    MappedBlocks& mapped = all ? every : first;
     if (!mapped.open(fd))
         std::abort();
     ReportBuffer buffer;
     set_report_buffer(&buffer);
     DecodeSource source{.blocks = &mapped};
-    decode_diagnostics(InputMode::LineStream, source);
+    if (all)
+        decode_all_reports(source);
+    else
+        decode_diagnostics(InputMode::LineStream, source);
     mapped.close();
     close(fd);
     check_report(buffer);
@@ -160,6 +168,8 @@ std::string decode_all(const std::string& input)
 
 void check_all_reports(const std::uint8_t* data, std::size_t size)
 {
+    if (decode_all(std::string(reinterpret_cast<const char*>(data), size)) != decode_mapped(data, size, true))
+        std::abort();
     std::string lf;
     for (std::size_t i = 0; i < size; ++i)
         if (data[i] != '\r')
@@ -189,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;   // fmemopen refuses an empty buffer
 
     const std::string byLine = decode_stream(data, size, false);
-    if (byLine != decode_stream(data, size, true) || byLine != decode_mapped(data, size))
+    if (byLine != decode_stream(data, size, true) || byLine != decode_mapped(data, size, false))
         std::abort();
     {
         // The marker search against the standard library's, with the

@@ -1,7 +1,9 @@
 // Reading a regular file through mapped windows must give the chunks and the
 // report that reading it line by line gives, wherever markers, window ends
-// and 511-character chunk ends fall; a file that shrinks under the mapping
-// ends the decode like a read error.
+// and 511-character chunk ends fall, in the default mode and with every
+// report; a file that shrinks under the mapping ends the decode like a read
+// error.
+#include "all_reports.h"
 #include "decoder.h"
 #include "line_output.h"
 #include "mapped_blocks.h"
@@ -27,7 +29,9 @@ struct Result {
     std::size_t unread;
 };
 
-Result decode(const std::string& input, MappedBlocks* mapped)
+int decode_first(DecodeSource& source) { return decode_diagnostics(InputMode::LineStream, source); }
+
+Result decode(const std::string& input, MappedBlocks* mapped, int (*decoder)(DecodeSource&) = decode_first)
 {
     TempFile file(input);
     ReportBuffer buffer;
@@ -39,7 +43,7 @@ Result decode(const std::string& input, MappedBlocks* mapped)
         EXPECT_TRUE(mapped->open(fileno(file.stream())));
         source.blocks = mapped;
     }
-    decode_diagnostics(InputMode::LineStream, source);
+    decoder(source);
     set_report_buffer(nullptr);
     if (mapped)
         mapped->close();
@@ -77,6 +81,46 @@ TEST(MappedBlocks, MarkerAtEveryPlaceAroundWindowAndChunkEnds)
         expect_same_report(std::string(at - 1, 'D') + "\n" + Report.substr(0, 20),
                            "cut short at " + std::to_string(at));
     }
+}
+
+// Every report read in place through windows of 9 and 10 pages (the least
+// that holds a whole reading piece) equals every report read from the stream.
+void expect_same_reports(const std::string& input, const std::string& what)
+{
+    const Result byStream = decode(input, nullptr, decode_all_reports);
+    for (std::size_t window : {9 * Page, 10 * Page}) {
+        MappedBlocks mapped(window);
+        const Result byWindow = decode(input, &mapped, decode_all_reports);
+        EXPECT_EQ(byWindow.report, byStream.report) << what << ", window " << window;
+        EXPECT_EQ(byWindow.readError, 0) << what;
+    }
+}
+
+TEST(MappedBlocks, EveryReportAroundWindowEnds)
+{
+    const std::string answer = "12:00:01 Recv: DIAG <2A4D3263 0=10 1=0 7=1>\r\n12:00:02 Recv: OK\r\n";
+    for (std::size_t end : {9 * Page, 10 * Page, 18 * Page, 20 * Page}) {
+        for (std::size_t at = end - 20; at <= end + 3; ++at) {
+            const std::string where = " at " + std::to_string(at);
+            const std::string noise = std::string(at - 1, 'x') + "\n";
+            expect_same_reports(noise + answer + "tail\n" + answer, "after a line end" + where);
+            expect_same_reports(std::string(at, 'y') + answer, "in a long line" + where);
+            expect_same_reports(std::string(at, '\n') + answer, "after empty lines" + where);
+            expect_same_reports(noise.substr(0, at - 1) + "\r\n" + answer, "CR LF before it" + where);
+            expect_same_reports(noise + answer.substr(0, 30), "cut short" + where);
+            // The answer's lines around the end, and a line longer than a
+            // reading piece running over it.
+            expect_same_reports(std::string(at - 40, 'z') + "\n" + answer + answer, "answer over the end" + where);
+            expect_same_reports(std::string(at - 34000, 'p') + "\n" + std::string(35000, 'D') + answer,
+                                "long line over the end" + where);
+        }
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string(20 * Page, 'n') + answer + answer)
+        utf16 += std::string{c, '\0'};
+    expect_same_reports(utf16, "UTF-16");
+    expect_same_reports("D", "one byte");
+    expect_same_reports(std::string(18 * Page - answer.size(), 'w') + answer, "OK as the last bytes");
 }
 
 TEST(MappedBlocks, FileEdges)
@@ -156,6 +200,34 @@ TEST(MappedBlocks, FileCutShortDuringTheDecodeIsAReadError)
     // The rows of what was read before the cut; key 2 lay beyond it.
     EXPECT_NE(cutReport.find("Diag Command Specification rev.: 1.0"), std::string::npos) << cutReport;
     EXPECT_NE(cutReport.find("Call Setup Result code         : No previous call"), std::string::npos);
+    EXPECT_EQ(cutReport.find("Multi-media mode"), std::string::npos) << cutReport;
+}
+
+// With every report: the first report is written when its OK is read, and
+// the file is cut then; the second answer lay beyond the cut.
+TEST(MappedBlocks, FileCutShortDuringEveryReportIsAReadError)
+{
+    std::string input = "DIAG <2A4D3263 0=10 7=1>\nOK\n";
+    while (input.size() < 12 * Page)
+        input += "noise " + std::string(200, 'q') + "\n";
+    input += "DIAG <2A4D3263 2=1>\nOK\n";
+
+    TempFile file(input);
+    std::string path = file.path().string();
+    MappedBlocks mapped(16 * Page);   // the whole file in one window
+    ASSERT_TRUE(mapped.open(fileno(file.stream())));
+    fileToCut = &path;
+    cutReport.clear();
+    set_line_sink(cut_at_first_line);
+    DecodeSource source{.stream = file.stream(), .blocks = &mapped};
+    decode_all_reports(source);
+    set_line_sink(append_to_report_buffer);
+    mapped.close();
+
+    EXPECT_EQ(fileToCut, nullptr) << "the file was not cut";
+    EXPECT_EQ(source.readError, EIO);
+    EXPECT_NE(cutReport.find("Report 1 at line 1"), std::string::npos) << cutReport;
+    EXPECT_EQ(cutReport.find("Report 2"), std::string::npos) << cutReport;
     EXPECT_EQ(cutReport.find("Multi-media mode"), std::string::npos) << cutReport;
 }
 

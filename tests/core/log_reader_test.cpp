@@ -1,8 +1,10 @@
+#include "file_blocks.h"
 #include "log_reader.h"
 #include "temp_file.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,11 +21,38 @@ struct Line {
 
 std::ostream& operator<<(std::ostream& out, const Line& l) { return out << l.number << ":" << testing::PrintToString(l.text); }
 
-// Every line, its pieces joined; checks the piece sizes and flags on the way.
-std::vector<Line> read_lines(const std::string& input, std::size_t maxPiece = LogReader::MaxPiece)
+// A reader of input through a stream (blockSize 0), or in place through views
+// of blocks of blockSize bytes.
+struct Reading {
+    TempFile file;
+    StreamBlocks blocks;
+    std::unique_ptr<LogReader> reader;
+
+    Reading(const std::string& input, std::size_t blockSize, std::size_t maxPiece = LogReader::MaxPiece)
+        : file(input)
+    {
+        if (blockSize == 0) {
+            reader = std::make_unique<LogReader>(file.stream(), maxPiece);
+        } else {
+            blocks.start(file.stream(), blockSize);
+            reader = std::make_unique<LogReader>(blocks, maxPiece);
+        }
+    }
+};
+
+// Block sizes that put view ends at many places, each large enough for a
+// piece of maxPiece characters.
+std::vector<std::size_t> block_sizes(std::size_t maxPiece)
 {
-    TempFile file(input);
-    LogReader reader(file.stream(), maxPiece);
+    const std::size_t piece = std::max<std::size_t>(maxPiece, 256);
+    return {0, std::max(piece, StreamBlocks::MinBlockSize), piece + 777};
+}
+
+// Every line, its pieces joined; checks the piece sizes and flags on the way.
+std::vector<Line> read_lines(const std::string& input, std::size_t maxPiece, std::size_t blockSize)
+{
+    Reading reading(input, blockSize, maxPiece);
+    LogReader& reader = *reading.reader;
     std::vector<Line> lines;
     bool open = false;
     LinePiece piece;
@@ -39,6 +68,15 @@ std::vector<Line> read_lines(const std::string& input, std::size_t maxPiece = Lo
     }
     EXPECT_FALSE(open);
     EXPECT_EQ(reader.error(), 0);
+    return lines;
+}
+
+// The same lines from the stream and from views of every block size.
+std::vector<Line> read_lines(const std::string& input, std::size_t maxPiece = LogReader::MaxPiece)
+{
+    const std::vector<Line> lines = read_lines(input, maxPiece, 0);
+    for (std::size_t blockSize : block_sizes(maxPiece))
+        EXPECT_EQ(read_lines(input, maxPiece, blockSize), lines) << "blocks of " << blockSize;
     return lines;
 }
 
@@ -134,19 +172,20 @@ TEST(LogReader, GivenBackTextBeginsTheNextPiece)
     std::string input;
     for (int i = 0; i < 5; ++i)
         input += line + std::to_string(i) + "\n";
-    TempFile file(input);
-    LogReader reader(file.stream(), 300);
-    std::string joined;
-    LinePiece piece;
-    while (reader.next(piece)) {
-        std::size_t keep = piece.lineEnd ? 0 : piece.size % 200;
-        joined.append(piece.text, piece.size - keep);
-        if (piece.lineEnd)
-            joined += '\n';
-        if (keep)
-            reader.give_back(keep);
+    for (std::size_t blockSize : block_sizes(300)) {
+        Reading reading(input, blockSize, 300);
+        std::string joined;
+        LinePiece piece;
+        while (reading.reader->next(piece)) {
+            std::size_t keep = piece.lineEnd ? 0 : piece.size % 200;
+            joined.append(piece.text, piece.size - keep);
+            if (piece.lineEnd)
+                joined += '\n';
+            if (keep)
+                reading.reader->give_back(keep);
+        }
+        EXPECT_EQ(joined, input) << "blocks of " << blockSize;
     }
-    EXPECT_EQ(joined, input);
 }
 
 // After skip_to, the next piece is the line holding the needle, with its
@@ -179,26 +218,28 @@ TEST(LogReader, SkipCountsTheLinesItPassesOver)
                 if (want.empty() || want.back() != l.number)
                     want.push_back(l.number);
 
-        TempFile file(input);
-        LogReader reader(file.stream());
-        std::vector<std::uint64_t> got;
-        LinePiece piece;
-        bool atLineStart = true;
-        for (;;) {
-            if (atLineStart)
-                reader.skip_to("DIAG", 64);
-            if (!reader.next(piece))
-                break;
-            atLineStart = piece.lineEnd;
-            const std::string_view seen(piece.text, piece.size);
-            if (seen.find("DIAG") != seen.npos && (got.empty() || got.back() != piece.line))
-                got.push_back(piece.line);
-            if (piece.lineStart || piece.lineEnd)
-                continue;
-            if (seen.size() > 3)   // a needle cut by the piece's end
-                reader.give_back(3);
+        for (std::size_t blockSize : block_sizes(LogReader::MaxPiece)) {
+            Reading reading(input, blockSize);
+            LogReader& reader = *reading.reader;
+            std::vector<std::uint64_t> got;
+            LinePiece piece;
+            bool atLineStart = true;
+            for (;;) {
+                if (atLineStart)
+                    reader.skip_to("DIAG", 64);
+                if (!reader.next(piece))
+                    break;
+                atLineStart = piece.lineEnd;
+                const std::string_view seen(piece.text, piece.size);
+                if (seen.find("DIAG") != seen.npos && (got.empty() || got.back() != piece.line))
+                    got.push_back(piece.line);
+                if (piece.lineStart || piece.lineEnd)
+                    continue;
+                if (seen.size() > 3)   // a needle cut by the piece's end
+                    reader.give_back(3);
+            }
+            EXPECT_EQ(got, want) << "round " << round << ", blocks of " << blockSize;
         }
-        EXPECT_EQ(got, want) << "round " << round;
     }
 }
 
@@ -216,12 +257,13 @@ TEST(LogReader, SkipCountsLongRunsOfLineEnds)
         {"x" + std::string(4079, '\n') + "\r\n", 4080},
     };
     for (const auto& c : cases) {
-        TempFile file(c.run + "DIAG\n");
-        LogReader reader(file.stream());
-        reader.skip_to("DIAG", 64);
-        LinePiece piece;
-        ASSERT_TRUE(reader.next(piece));
-        EXPECT_EQ(piece.line, c.lines + 1) << c.run.size() << " characters";
+        for (std::size_t blockSize : block_sizes(LogReader::MaxPiece)) {
+            Reading reading(c.run + "DIAG\n", blockSize);
+            reading.reader->skip_to("DIAG", 64);
+            LinePiece piece;
+            ASSERT_TRUE(reading.reader->next(piece));
+            EXPECT_EQ(piece.line, c.lines + 1) << c.run.size() << " characters, blocks of " << blockSize;
+        }
     }
 }
 
