@@ -176,59 +176,51 @@ void cut_at_first_line(LinePieces pieces)
     }
 }
 
+// In the default mode the rows of what was read before the cut are written
+// (key 2 lay beyond it); with every report, the first report is written when
+// its OK is read, which is when the file is cut, and the second answer lay
+// beyond the cut.
 TEST(MappedBlocks, FileCutShortDuringTheDecodeIsAReadError)
 {
-    std::string input = "DIAG <2A4D3263 0=10 7=1>\n";
-    while (input.size() < 12 * Page)
-        input += "DIAG <2A4D3263 1=0 " + std::string(200, 'q') + ">\n";
-    input += "DIAG <2A4D3263 2=1>\nOK\n";
+    std::string first = "DIAG <2A4D3263 0=10 7=1>\n";
+    while (first.size() < 12 * Page)
+        first += "DIAG <2A4D3263 1=0 " + std::string(200, 'q') + ">\n";
+    std::string every = "DIAG <2A4D3263 0=10 7=1>\nOK\n";
+    while (every.size() < 12 * Page)
+        every += "noise " + std::string(200, 'q') + "\n";
+    const std::string last = "DIAG <2A4D3263 2=1>\nOK\n";
+    const struct {
+        const char* what;
+        std::string input;
+        int (*decoder)(DecodeSource&);
+        std::vector<std::string> written;
+        std::vector<std::string> notWritten;
+    } cases[] = {
+        {"first report", first + last, decode_first,
+         {"Diag Command Specification rev.: 1.0", "Call Setup Result code         : No previous call"},
+         {"Multi-media mode"}},
+        {"every report", every + last, decode_all_reports, {"Report 1 at line 1"}, {"Report 2", "Multi-media mode"}},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.input);
+        std::string path = file.path().string();
+        MappedBlocks mapped(16 * Page);   // the whole file in one window
+        ASSERT_TRUE(mapped.open(fileno(file.stream())));
+        fileToCut = &path;
+        cutReport.clear();
+        set_line_sink(cut_at_first_line);
+        DecodeSource source{.stream = file.stream(), .blocks = &mapped};
+        c.decoder(source);
+        set_line_sink(append_to_report_buffer);
+        mapped.close();
 
-    TempFile file(input);
-    std::string path = file.path().string();
-    MappedBlocks mapped(16 * Page);   // the whole file in one window
-    ASSERT_TRUE(mapped.open(fileno(file.stream())));
-    fileToCut = &path;
-    cutReport.clear();
-    set_line_sink(cut_at_first_line);
-    DecodeSource source{.stream = file.stream(), .blocks = &mapped};
-    decode_diagnostics(InputMode::LineStream, source);
-    set_line_sink(append_to_report_buffer);
-    mapped.close();
-
-    EXPECT_EQ(fileToCut, nullptr) << "the file was not cut";
-    EXPECT_EQ(source.readError, EIO);
-    // The rows of what was read before the cut; key 2 lay beyond it.
-    EXPECT_NE(cutReport.find("Diag Command Specification rev.: 1.0"), std::string::npos) << cutReport;
-    EXPECT_NE(cutReport.find("Call Setup Result code         : No previous call"), std::string::npos);
-    EXPECT_EQ(cutReport.find("Multi-media mode"), std::string::npos) << cutReport;
-}
-
-// With every report: the first report is written when its OK is read, and
-// the file is cut then; the second answer lay beyond the cut.
-TEST(MappedBlocks, FileCutShortDuringEveryReportIsAReadError)
-{
-    std::string input = "DIAG <2A4D3263 0=10 7=1>\nOK\n";
-    while (input.size() < 12 * Page)
-        input += "noise " + std::string(200, 'q') + "\n";
-    input += "DIAG <2A4D3263 2=1>\nOK\n";
-
-    TempFile file(input);
-    std::string path = file.path().string();
-    MappedBlocks mapped(16 * Page);   // the whole file in one window
-    ASSERT_TRUE(mapped.open(fileno(file.stream())));
-    fileToCut = &path;
-    cutReport.clear();
-    set_line_sink(cut_at_first_line);
-    DecodeSource source{.stream = file.stream(), .blocks = &mapped};
-    decode_all_reports(source);
-    set_line_sink(append_to_report_buffer);
-    mapped.close();
-
-    EXPECT_EQ(fileToCut, nullptr) << "the file was not cut";
-    EXPECT_EQ(source.readError, EIO);
-    EXPECT_NE(cutReport.find("Report 1 at line 1"), std::string::npos) << cutReport;
-    EXPECT_EQ(cutReport.find("Report 2"), std::string::npos) << cutReport;
-    EXPECT_EQ(cutReport.find("Multi-media mode"), std::string::npos) << cutReport;
+        EXPECT_EQ(fileToCut, nullptr) << c.what << ": the file was not cut";
+        EXPECT_EQ(source.readError, EIO) << c.what;
+        for (const std::string& text : c.written)
+            EXPECT_NE(cutReport.find(text), std::string::npos) << c.what << ": " << cutReport;
+        for (const std::string& text : c.notWritten)
+            EXPECT_EQ(cutReport.find(text), std::string::npos) << c.what << ": " << cutReport;
+    }
 }
 
 } // namespace
