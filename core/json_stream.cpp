@@ -2,7 +2,6 @@
 // skipped, so that the count holds.
 #include "json_stream.h"
 
-#include "char_class.h"
 #include "json_report.h"
 #include "line_output.h"
 #include "report_messages.h"
@@ -35,20 +34,22 @@ int decode_json_report(DecodeSource& source)
     collect_messages_into(*messages, line);
     set_line_sink(collect_message);
     char chunk[ChunkSize];
+    char original[ChunkSize];   // the scan writes terminators into the chunk
     while (chunks->next(chunk)) {
         const std::size_t length = std::strlen(chunk);
         const bool endsLine = length > 0 && chunk[length - 1] == '\n';
+        std::memcpy(original, chunk, length + 1);
         const bool seenBefore = state.diagSeen;
-        const char* p = chunk;
-        while (is_white_space(*p))
-            ++p;
-        std::string stamp(p, timestamp_length(p));
         ok = scan_chunk(state, chunk);
         if (!seenBefore && state.diagSeen) {
+            // The time stamp of the marker's own line, which need not be the
+            // chunk's first (a lone CR ends a line within a chunk).
             reportLine = line;
-            while (!stamp.empty() && stamp.back() == ' ')
-                stamp.pop_back();
-            context = stamp;
+            const auto at = static_cast<std::size_t>(state.firstMarkerLine - chunk);
+            std::size_t stamp = timestamp_length(original + at);
+            while (stamp > 0 && original[at + stamp - 1] == ' ')
+                --stamp;
+            context.assign(original + at, stamp);
         }
         if (ok)
             break;

@@ -110,6 +110,7 @@ PieceScan scan_piece(ScanState& state, char* piece, LineTail continued, const ch
     while (p) {
         while (is_white_space(*p))
             ++p;
+        const char* const lineStart = p;
         if (matches_timestamp(p))
             p += TimestampTemplate.size();
 
@@ -138,6 +139,8 @@ PieceScan scan_piece(ScanState& state, char* piece, LineTail continued, const ch
                 scan.tail = LineTail::OtherLine;
             continue;
         }
+        if (!state.diagSeen)
+            state.firstMarkerLine = lineStart;
         state.diagSeen = true;
         const bool whole = scan_pairs(state, line, pairs);
         if (!p) {

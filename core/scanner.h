@@ -12,6 +12,9 @@ inline constexpr std::string_view DiagMarkerNoSpace = "DIAG<2A4D3263 ";
 struct ScanState {
     DecodeSlots slots;
     bool diagSeen = false;   // a line began with a marker
+    // Where the line of the first marker began (at its time stamp, if any),
+    // within the chunk that was being scanned when diagSeen became true.
+    const char* firstMarkerLine = nullptr;
 };
 
 // Scans one zero-terminated chunk in place. Returns true when it met the

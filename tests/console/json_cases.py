@@ -192,6 +192,27 @@ def check_options(log):
     return len(rows) + 1
 
 
+# Without -all: the time stamp of the first marker line is its context, also
+# where a lone CR ended a line before it within the same read.
+STAMP = b"01.02.2026 10:11:12.13 - Recv: "
+CONTEXT_ROWS = [
+    (b"ATZ\nOK\n" + STAMP + b"DIAG <2A4D3263 0=10>\nOK\n", STAMP.decode().rstrip()),
+    (STAMP + b"ATI\rDIAG <2A4D3263 0=10>\r\nOK\n", None),
+    (b"ATI\r" + STAMP + b"DIAG <2A4D3263 0=10>\r\nOK\n", STAMP.decode().rstrip()),
+]
+
+
+def check_context(tmp):
+    """The default decode's "context" is the first marker line's time stamp."""
+    path = os.path.join(tmp, "context.log")
+    for log, context in CONTEXT_ROWS:
+        Path(path).write_bytes(log)
+        obj = json.loads(run(QD + ["-json", path]).stdout)
+        if obj["context"] != context:
+            fail("context of %r" % log, repr(obj["context"]))
+    return len(CONTEXT_ROWS)
+
+
 def check_ids_documented():
     """Every row id of the key table is named in the manual page and the README."""
     table = (ROOT / "core" / "key_table.h").read_text()
@@ -254,7 +275,8 @@ def main():
                 checked += 1
                 bad += len(failures) > before
         before = len(failures)
-        checked += check_options(str(EXAMPLES[0])) + check_ids_documented() + check_million(tmp, opts.jq)
+        checked += check_options(str(EXAMPLES[0])) + check_ids_documented() + check_context(tmp)
+        checked += check_million(tmp, opts.jq)
         bad += len(failures) - before
     for f in failures:
         print("FAIL " + f)
