@@ -76,7 +76,6 @@ bool MappedBlocks::open(int fd)
     error_ = 0;
     size_ = info.st_size;
     position_ = viewEnd_ = start;
-    used_ = false;
     pagesLost = 0;
     install_guard();
     return true;
@@ -121,7 +120,6 @@ bool MappedBlocks::map_window()
 
 std::string_view MappedBlocks::advance(std::size_t used, std::size_t want)
 {
-    used_ = true;
     position_ += static_cast<off_t>(used);
     if (pagesLost && error_ == 0) {
         error_ = EIO;
@@ -165,7 +163,7 @@ FileBlocks* map_input(std::FILE* stream)
 
 void give_back_unread(std::FILE* stream, std::size_t unread)
 {
-    if (stream == mappedStream && mappedInput.used()) {
+    if (stream == mappedStream) {
         lseek(fileno(stream), mappedInput.offset_before(unread), SEEK_SET);
         return;
     }

@@ -28,9 +28,6 @@ public:
     // The file offset before the last unread characters of the current view.
     off_t offset_before(std::size_t unread) const { return viewEnd_ - static_cast<off_t>(unread); }
 
-    // Whether a decode read through the views at all (some read the stream).
-    bool used() const { return used_; }
-
 private:
     void unmap();
     bool map_window();
@@ -41,7 +38,6 @@ private:
     off_t size_ = 0;       // of the file, as last seen
     off_t position_ = 0;   // file offset of the first byte not yet used
     off_t viewEnd_ = 0;    // file offset after the current view
-    bool used_ = false;
     char* map_ = nullptr;
     off_t mapOffset_ = 0;
     std::size_t mapLength_ = 0;

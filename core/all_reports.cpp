@@ -138,11 +138,11 @@ void AllReports::run()
     set_line_sink(outer_);
     if (json_) {
         if (count_ == 0)
-            write_json_no_report("no recognizable data found!");
+            write_json_no_report(NoReportFound);
         return;
     }
     if (count_ == 0) {
-        append_line({"no recognizable data found!"});
+        append_line({NoReportFound});
     } else {
         char n[24];
         append_line({number_text(count_, n), count_ == 1 ? " report found" : " reports found"});
@@ -202,8 +202,9 @@ void AllReports::seek(LinePiece& piece)
 
 // Scans the piece from `from`. A piece that does not end its line is cut
 // after its last separator, and the rest goes back to the reader to begin
-// the next piece, so that no token is split; only a token longer than a
-// whole piece is.
+// the next piece, so that no word is split; only a word longer than a whole
+// piece is. A pair written with blanks around '=' or a quoted value with
+// blanks can still be cut (the cut does not parse pairs).
 void AllReports::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom)
 {
     std::size_t cut = piece.size;

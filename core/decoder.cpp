@@ -17,7 +17,8 @@ namespace {
 
 // Until the first marker line, a chunk matters only if a line in it can begin
 // with a marker, and so holds a whole one; both markers hold this. It begins
-// and ends with characters that are rare in logs ('<' and '3').
+// starts with '<', which is rare in logs; the search also filters on its
+// middle and last characters.
 constexpr std::string_view MarkerCore = "<2A4D3263";
 static_assert(DiagMarker.find(MarkerCore) != DiagMarker.npos &&
               DiagMarkerNoSpace.find(MarkerCore) != DiagMarkerNoSpace.npos);

@@ -4,6 +4,7 @@
 
 #include "json_report.h"
 #include "line_output.h"
+#include "report_rows.h"
 #include "report_messages.h"
 #include "scanner.h"
 #include "stream_chunks.h"
@@ -64,6 +65,6 @@ int decode_json_report(DecodeSource& source)
     if (state.diagSeen)
         write_json_report({1, reportLine, context, false, ok}, state.slots, *messages);
     else
-        write_json_no_report("no recognizable data found!");
+        write_json_no_report(NoReportFound);
     return 0;
 }

@@ -50,7 +50,6 @@ public:
     // errno of a failed read, 0 when the input simply ended.
     int error() const { return error_; }
 
-    bool utf16() const { return encoding_ != Encoding::Bytes; }
 
 private:
     static constexpr std::size_t BlockSize = 4 * MaxPiece;

@@ -45,5 +45,5 @@ void write_report_rows(const DecodeSlots& slots, bool diagSeen)
             append_line({r.label, pad, ": ", r.first});
     }
     if (!diagSeen)
-        append_line({"no recognizable data found!"});
+        append_line({NoReportFound});
 }

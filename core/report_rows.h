@@ -15,6 +15,9 @@ struct ReportRow {
     std::string_view spacer;       // around the '/' of a two-value row
 };
 
+// The message of an input without any marker line.
+inline constexpr std::string_view NoReportFound = "no recognizable data found!";
+
 // The row as reported; false when the row is not reported.
 bool report_row(const DecodeSlots& slots, std::size_t row, ReportRow& out);
 

@@ -24,7 +24,6 @@ public:
         start(stream, readAhead, blockSize);
     }
     // Chunks cut from the views that blocks hands out.
-    explicit StreamChunks(FileBlocks& blocks) { start(blocks); }
 
     // Begins reading another stream, or other blocks.
     void start(std::FILE* stream, bool readAhead, std::size_t blockSize = SIZE_MAX);

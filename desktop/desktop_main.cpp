@@ -73,7 +73,7 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
 
     ReportBuffer report(ReportBufferInitialCapacity);
     if (!report.text) {
-        show_system_error("memory alocation failed");
+        show_out_of_memory();
         return 1;
     }
     set_report_buffer(&report);

@@ -1,6 +1,6 @@
 // The block that stream reads fill, small enough for the program's one 64 KB
 // segment and still eight times the line buffer.
-#include "stream_chunks.h"
+#include "file_blocks.h"
 
 std::span<char> read_block()
 {

@@ -33,7 +33,7 @@ void show_outcome(HRESULT hr, const char* done, const char* failed)
     // failed allocation.
     const int size = std::snprintf(nullptr, 0, "%s (0x%08lX):\r\n%.*s", failed, static_cast<unsigned long>(hr),
                                    static_cast<int>(reason.size()), reason.data());
-    const std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
+    const std::unique_ptr<char[]> text(size < 0 ? nullptr : new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
     if (text)
         std::snprintf(text.get(), static_cast<std::size_t>(size) + 1, "%s (0x%08lX):\r\n%.*s", failed,
                       static_cast<unsigned long>(hr), static_cast<int>(reason.size()), reason.data());
