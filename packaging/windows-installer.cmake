@@ -1,6 +1,12 @@
 # The NSIS installer of the Windows build, made with makensis from Debian's
 # nsis package: build/windows/packaging/qalimo-diagnostics-<version>-setup.exe.
 
+# Finds and answers a message box of the program: for the setup's helper
+# below and for the tests that drive the program's boxes.
+add_library(qd_dialog_search STATIC ${CMAKE_CURRENT_LIST_DIR}/dialog_search.c)
+target_include_directories(qd_dialog_search PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+set_target_properties(qd_dialog_search PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+
 # Answers the message box of #qdw.exe /RegServer and /UnregServer during a
 # silent setup.
 add_executable(run_switch WIN32 ${CMAKE_CURRENT_LIST_DIR}/run_switch.c)

@@ -214,15 +214,20 @@ def check_context(tmp):
 
 
 def check_ids_documented():
-    """Every row id of the key table is named in the manual page and the README."""
-    table = (ROOT / "core" / "key_table.h").read_text()
-    ids = re.findall(r'"([a-z0-9_]+)"\},\n', table)
+    """Every item id the program reports is named in the manual page and the README.
+
+    An answer with every key from 0 to FF fills every reported row, so the
+    program itself lists its ids.
+    """
+    pairs = " ".join("%X=0" % key for key in range(0x100))
+    every_key = ("DIAG <2A4D3263 %s>\nOK\n" % pairs).encode()
+    ids = [item["id"] for item in json.loads(run(QD + ["-json"], every_key).stdout)["items"]]
     man = (ROOT / "console" / "qd.1.in").read_text().replace("\\-", "-")
     readme = (ROOT / "README.md").read_text()
-    if len(ids) != 37:
-        fail("ids in core/key_table.h", repr(ids))
+    if not ids:
+        fail("ids of an answer with every key", repr(ids))
     for i in ids:
-        if i != "v34_bit_map" and (("\n.B %s\n" % i) not in man or ("| `%s` |" % i) not in readme):
+        if ("\n.B %s\n" % i) not in man or ("| `%s` |" % i) not in readme:
             fail("id %s is not in the manual page or the README" % i)
     return 1
 
