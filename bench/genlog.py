@@ -243,29 +243,57 @@ def diag_answer(date):
 
 
 # Words that share bytes with the marker: a search that stops at every 'D',
-# every "DIAG" or every '<' stops here all the time.
-DENSE_WORDS = [b"DIAL", b"DATA", b"DIAG <2A4D3262", b"DIAG<2A4D326", b"DCD", b"DSR", b"DTR", b"DDDD",
-               b"<2A4D326", b"2A4D3263", b"D<3", b"DIAGNOSTIC", b"ADDED", b"CONNECT", b"33600"]
+# every "DIAG" or every '<' stops here all the time, and the near-markers hold
+# the whole of "<2A4D3263" or all but one byte of it, so a search for that
+# rare part still meets it outside any marker line.
+DENSE_WORDS = [b"DIAL", b"DATA", b"DDDD", b"DIAG", b"DIAGNOSTICS", b"DIA", b"DIAG<2A4", b"DIAG <2A4D326",
+               b"D D D D", b"D D D D D D D D", b"DCD", b"DSR", b"DTR", b"ADDED", b"D<3", b"<2A4D326",
+               b"2A4D3263", b"DIAGDIAGDIAG"]
+NEAR_MARKERS = [b"DIAG  <2A4D3263 0=10 1=7>", b"DIAG <2A4D3262 0=10>", b"DIAG <2A4D3262 0=10 1=7 60=3C>",
+                b"DIAG\t<2A4D3263 0=10>", b"DIAG_<2A4D3263 20=C>"]
+
+
+def dense_line(rng):
+    """One line of the dense log: marker-like words, now and then a
+    near-marker, mixed with the words of an ordinary session."""
+    kind = rng.random()
+    if kind < 0.25:
+        words = [rng.choice(WORDS).encode() for _ in range(rng.randrange(1, 14))]
+    else:
+        words = []
+        for _ in range(rng.randrange(1, 24)):
+            pick = rng.random()
+            if pick < 0.03:
+                words.append(rng.choice(NEAR_MARKERS))
+            elif pick < 0.75:
+                words.append(rng.choice(DENSE_WORDS))
+            else:
+                words.append(rng.choice(WORDS).encode())
+        if rng.random() < 0.05:
+            words.insert(0, rng.choice(NEAR_MARKERS))  # one at the line's start
+    return b" ".join(words)
 
 
 def write_dense(path, size):
-    """Writes at least size bytes of marker-free log whose lines are made of
-    DENSE_WORDS, time-stamped like the others. Returns the number of bytes."""
+    """Writes at least size bytes of a marker-free log whose lines are made
+    of DENSE_WORDS and NEAR_MARKERS between ordinary terminal lines,
+    time-stamped like the others. Returns the number of bytes."""
     rng = random.Random(7)
     lines = []
     block_size = 0
     while block_size < MIB_BLOCK:
-        words = b" ".join(rng.choice(DENSE_WORDS) for _ in range(rng.randrange(1, 40)))
-        line = b"%s %02d:%02d:%02d.%02d - Recv: %s\n" % (day(0), rng.randrange(24), rng.randrange(60),
-                                                         rng.randrange(60), rng.randrange(100), words)
+        line = b"%s %02d:%02d:%02d.%02d - Recv: %s\n" % (DATE_SLOT, rng.randrange(24), rng.randrange(60),
+                                                         rng.randrange(60), rng.randrange(100), dense_line(rng))
         lines.append(line)
         block_size += len(line)
     block = b"".join(lines)
     written = 0
+    index = 0
     with open(path, "wb", buffering=0) as out:
         while written < size:
-            out.write(block)
+            out.write(block.replace(DATE_SLOT, day(index)))
             written += len(block)
+            index += 1
     return written
 
 
