@@ -68,6 +68,8 @@ int main(int argc, char** argv)
     } else {
         if (!options.json)
             write_banner();
+        if (!options.json && !options.allReports)
+            skip_to_first_report(input);
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input),
                             .json = options.json};
         const ReportModes modes = report_modes();
