@@ -21,11 +21,13 @@
 
 namespace {
 
-// Both marker forms end with this rare part: the search looks for it, then
-// for a whole form in front of it.
-constexpr std::string_view MarkerTail = DiagMarker.substr(DiagMarker.find('<'));
+// Both marker forms end with this rare part and a blank: the search looks
+// for it, then for a whole form around it. ('<' is rare in logs, and the
+// search's filter on the middle and last characters passes over "<2A4D3262".)
+constexpr std::size_t MarkerTailAt = DiagMarker.find('<');
+constexpr std::string_view MarkerTail = DiagMarker.substr(MarkerTailAt, DiagMarker.size() - MarkerTailAt - 1);
 constexpr std::string_view MarkerForms[] = {DiagMarker, DiagMarkerNoSpace};
-static_assert(DiagMarker.ends_with(MarkerTail) && DiagMarkerNoSpace.ends_with(MarkerTail));
+static_assert(DiagMarker.substr(MarkerTailAt) == DiagMarkerNoSpace.substr(DiagMarkerNoSpace.find('<')));
 // Bytes past a block's last possible marker start that the block must see.
 constexpr std::size_t FormReach = std::max(DiagMarker.size(), DiagMarkerNoSpace.size()) - 1;
 constexpr off_t PieceText = ChunkSize - 1;
@@ -126,7 +128,7 @@ private:
                 return hit;
             const std::size_t tail = from + hit;
             for (std::string_view form : MarkerForms) {
-                const std::size_t head = form.size() - MarkerTail.size();
+                const std::size_t head = form.find('<');
                 if (tail >= head && tail - head < own && text.substr(tail - head, form.size()) == form)
                     return tail - head;
             }
