@@ -506,6 +506,8 @@ class Bench:
         for title, found in counts.items():
             print("%s: %s" % (title, "the same number of allocations at every size" if len(set(found)) == 1
                               else "the number of allocations differs between sizes: " + ", ".join(found)))
+        print("(`qd FILE` searches a file of 16 MiB or more with threads first: their start allocates"
+              " the same few blocks at any larger size)")
 
     def sites(self, size):
         print()
