@@ -27,15 +27,6 @@ void read_setting(const char* name, Number& value, Number least, Number most)
         value = std::clamp(read, least, most);
 }
 
-SearchPlan search_plan()
-{
-    SearchPlan plan;
-    plan.threads = std::min(plan.threads, std::max(std::thread::hardware_concurrency(), 1u));
-    read_setting("QD_SEARCH_THREADS", plan.threads, 1u, MaxThreads);
-    read_setting("QD_SEARCH_RANGE", plan.rangeSize, off_t{1}, off_t{1} << 40);
-    return plan;
-}
-
 } // namespace
 
 void skip_to_first_report(std::FILE* stream)
@@ -44,9 +35,14 @@ void skip_to_first_report(std::FILE* stream)
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const SearchPlan plan = search_plan();
+    SearchPlan plan;
+    read_setting("QD_SEARCH_RANGE", plan.rangeSize, off_t{1}, off_t{1} << 40);
     const off_t start = lseek(fd, 0, SEEK_CUR);
-    if (plan.threads < 2 || start < 0 || info.st_size - start < 2 * plan.rangeSize)
+    if (start < 0 || info.st_size - start < 2 * plan.rangeSize)
+        return;
+    plan.threads = std::min(plan.threads, std::max(std::thread::hardware_concurrency(), 1u));
+    read_setting("QD_SEARCH_THREADS", plan.threads, 1u, MaxThreads);
+    if (plan.threads < 2)
         return;
     const off_t begin = first_report_piece(fd, start, info.st_size, plan);
     // Nothing has been read through the stream yet: it reads on from the

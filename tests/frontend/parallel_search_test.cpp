@@ -110,7 +110,7 @@ const std::string Second = "12.01.2026 10:00:00.00 - Recv: DIAG<2A4D3263 0=2 20=
 TEST(ParallelSearch, FirstMarkerAroundRangeBlockAndPieceEnds)
 {
     std::vector<std::size_t> ats;
-    for (std::size_t end : {64u, 128u, 200u, 511u, 1000u, 1022u, 2000u})
+    for (std::size_t end : {64u, 128u, 200u, 511u, 777u, 1000u, 1022u, 1554u, 2000u})
         for (std::size_t at = end - 16; at <= end + 3; ++at)
             ats.push_back(at);
     for (std::size_t at : ats) {
