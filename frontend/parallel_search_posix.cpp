@@ -14,7 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
-#include <system_error>
+#include <exception>
+#include <new>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -49,9 +50,15 @@ public:
     }
 
     // Searches ranges until none is left that could hold the first marker.
-    void work()
+    // Without memory for its block a thread leaves the ranges to the others.
+    void work() noexcept
     {
-        std::vector<char> block(blockSize_ + FormReach);
+        std::vector<char> block;
+        try {
+            block.resize(blockSize_ + FormReach);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
         for (;;) {
             const std::size_t range = next_.fetch_add(1);
             if (range >= results_.size() || range > winner_.load())
@@ -155,16 +162,21 @@ off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan)
     const off_t limit = end - static_cast<off_t>(FormReach);
     if (limit <= start)
         return start;
-    Search search(fd, start, limit, plan);
-    std::vector<std::thread> helpers;
     try {
-        for (unsigned i = 1; i < plan.threads; ++i)
-            helpers.emplace_back([&search] { search.work(); });
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: the ranges are shared by those there are.
+        Search search(fd, start, limit, plan);
+        std::vector<std::thread> helpers;
+        try {
+            helpers.reserve(plan.threads - 1);
+            for (unsigned i = 1; i < plan.threads; ++i)
+                helpers.emplace_back([&search] { search.work(); });
+        } catch (const std::exception&) {
+            // Fewer threads than asked for: the ranges are shared by those there are.
+        }
+        search.work();
+        for (std::thread& helper : helpers)
+            helper.join();
+        return search.piece_start();   // ranges that no thread took leave it at start
+    } catch (const std::bad_alloc&) {
+        return start;
     }
-    search.work();
-    for (std::thread& helper : helpers)
-        helper.join();
-    return search.piece_start();
 }

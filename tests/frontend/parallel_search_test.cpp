@@ -4,6 +4,7 @@
 // 511-character pieces; the search names the piece that holds the marker's
 // first byte, and gives up on a file shorter than its size said.
 #include "decoder.h"
+#include "failing_allocations.h"
 #include "input_file.h"
 #include "line_output.h"
 #include "parallel_search_posix.h"
@@ -176,6 +177,28 @@ TEST(ParallelSearch, FileShorterThanItsSizeIsLeftToTheDecode)
     EXPECT_EQ(first_report_piece(fileno(earlyFile.stream()), 0, static_cast<off_t>(early.size()) + 4000,
                                  {.threads = 2, .rangeSize = 100, .blockSize = 50}),
               2);
+}
+
+TEST(ParallelSearch, WithoutMemoryTheOtherThreadSearchesOrTheDecodeReadsFromTheStart)
+{
+    // Each allocation of the calling thread fails in turn: the search's
+    // table of ranges (then the decode begins at start), room for the helper
+    // thread, the helper, the caller's own block (then the other thread
+    // searches every range).
+    const std::string text = std::string(5000, 'a') + "\n" + Report;
+    TempFile file(text);
+    const int fd = fileno(file.stream());
+    const SearchPlan plan{.threads = 2, .rangeSize = 100, .blockSize = 64};
+    const off_t found = first_report_piece(fd, 0, static_cast<off_t>(text.size()), plan);
+    ASSERT_EQ(found, 5001);
+    bool reachedEnd = false;
+    for (long skip = 0; skip < 20 && !reachedEnd; ++skip) {
+        FailingAllocation failing(skip);
+        const off_t begin = first_report_piece(fd, 0, static_cast<off_t>(text.size()), plan);
+        reachedEnd = !failing.happened();
+        EXPECT_EQ(begin, skip == 0 ? 0 : found) << "allocation " << skip;
+    }
+    EXPECT_TRUE(reachedEnd);
 }
 
 } // namespace
