@@ -2,6 +2,7 @@
 #include "stream_chunks.h"
 
 #include "marker_search.h"
+#include "read_errno.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,7 +44,7 @@ bool StreamChunks::next(char (&chunk)[ChunkSize])
         if (std::fgets(chunk, ChunkSize, stream_))
             return true;
         if (std::ferror(stream_))
-            error_ = errno != 0 ? errno : EIO;
+            error_ = read_errno();
         return false;
     }
 
