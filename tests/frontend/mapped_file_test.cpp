@@ -4,7 +4,7 @@
 // report; a file that shrinks under the mapping ends the decode like a read
 // error; a file the system will not map is read instead, from where the
 // mapping stopped.
-#include "all_reports.h"
+#include "every_report.h"
 #include "decoder.h"
 #include "line_output.h"
 #include "mapped_file.h"
