@@ -4,10 +4,10 @@
 
 #include "key_table.h"
 #include "line_output.h"
+#include "number_text.h"
 #include "report_rows.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -54,8 +54,8 @@ std::string_view copy_into(CallCellText& room, std::initializer_list<std::string
 
 std::string_view number_cell(std::uint64_t n, CallCellText& room)
 {
-    const auto end = std::to_chars(room.text, room.text + sizeof room.text, n).ptr;
-    return std::string_view(room.text, static_cast<std::size_t>(end - room.text));
+    NumberRoom digits;
+    return copy_into(room, {number_text(n, digits)});
 }
 
 std::string_view pair_cell(const CallPair& pair, CallCellText& room)
@@ -97,9 +97,8 @@ std::string_view notes_cell(const CallRow& call, CallCellText& room)
 
 void append_number(std::string& out, std::uint64_t n)
 {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, n).ptr;
-    out.append(text, end);
+    NumberRoom digits;
+    out += number_text(n, digits);
 }
 
 // Control bytes would act on the terminal; they are shown as '?'.
@@ -288,30 +287,25 @@ std::string call_table_line(const CallRow& call)
     return table_line([&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
 }
 
-void CallTableWriter::write_header()
+void CallTableWriter::add_call(const CallRow& call)
 {
     if (!headerWritten_)
         write_line(call_table_header());
     headerWritten_ = true;
-}
-
-void CallTableWriter::add_call(const CallRow& call)
-{
-    write_header();
-    if (inputs_ > 1 && !headingWritten_) {
+    const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
+    if (!headingWritten_ && !name.empty()) {
         std::string line;
-        append_shown(line, call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file));
+        append_shown(line, name);
         line += ':';
         write_line(line);
-        headingWritten_ = true;
     }
+    headingWritten_ = true;
     write_line(call_table_line(call));
     summary_.add(call);
 }
 
 void CallTableWriter::input_done(std::uint64_t reports)
 {
-    ++inputsDone_;
     if (reports == 0) {
         std::string line;
         if (!inputName_.empty()) {
@@ -323,6 +317,12 @@ void CallTableWriter::input_done(std::uint64_t reports)
     }
     inputName_.clear();
     headingWritten_ = false;
-    if (inputsDone_ == inputs_ && summary_.calls() != 0)
+}
+
+void CallTableWriter::finish()
+{
+    if (summary_.calls() != 0)
         write_line(summary_.text());
+    summary_ = CallSummary{};
+    headerWritten_ = false;
 }

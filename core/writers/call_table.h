@@ -126,27 +126,28 @@ private:
     CallRow call_;
 };
 
-// The console's table: a header line, one aligned line per call, and the
-// summary after the last input. With several inputs, each input's calls
-// stand under a line with its name, and an input without calls says so.
+// The console's table: a header line, one aligned line per call, and after
+// the last input the summary. The calls of an input with a name stand under
+// a line with that name; an input without calls says so.
+//
+//     CallTableWriter table;
+//     for each input: table.name_input(name); decode it into table;
+//     table.finish();
 class CallTableWriter final : public CallRowsWriter {
 public:
-    // inputs: how many inputs the run decodes into this table; the summary
-    // follows the last.
-    explicit CallTableWriter(std::size_t inputs = 1) : inputs_(inputs) {}
-    // The name of the next input, for the line of an input without calls.
+    // The name of the next input ("" for none), for an input without calls;
+    // the calls themselves are named by their heads.
     void name_input(std::string_view name) { inputName_ = name; }
+    // Writes the summary of every call of every input, when there was one.
+    void finish();
 
 private:
     void add_call(const CallRow& call) override;
     void input_done(std::uint64_t reports) override;
-    void write_header();
 
-    std::size_t inputs_;
-    std::size_t inputsDone_ = 0;
     std::string inputName_;
-    bool headingWritten_ = false;   // the current input's name line
     bool headerWritten_ = false;
+    bool headingWritten_ = false;   // the current input's name line
     CallSummary summary_;
 };
 

@@ -4,9 +4,9 @@
 
 #include "call_time.h"
 #include "item_numbers.h"
+#include "number_text.h"
 #include "report_rows.h"
 
-#include <charconv>
 
 namespace {
 
@@ -56,9 +56,8 @@ void add_item_columns(std::vector<std::string>& columns, std::size_t row)
 
 void append_number(std::string& out, std::uint64_t n)
 {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, n).ptr;
-    out.append(text, end);
+    NumberRoom digits;
+    out += number_text(n, digits);
 }
 
 void append_value(std::string& out, std::size_t row, std::string_view shown)

@@ -20,6 +20,11 @@ ReportHead head(std::uint64_t number, std::uint64_t line, std::string_view conte
     return h;
 }
 
+std::string finish_lines(CallTableWriter& table)
+{
+    return written_lines([&] { table.finish(); });
+}
+
 const std::string Header = "   #   Line Time                Setup       TX mod    RX mod     TX bps L/I  RX bps L/I  Retr "
                            "Reneg End    Cause              Notes\n";
 
@@ -34,7 +39,9 @@ TEST(CallTable, OneLinePerCallAndTheSummary)
         {head(5, 30, "x", false, "a.log"), "1=99 20=83 21=99 32=FF 33=FF 60=99", {"unrecognized key 7!"}},
     };
     CallTableWriter table;
-    EXPECT_EQ(driven_lines(table, reports), Header + R"(   1      8 2026-12-21 09:40:19 data answer V.34      V.34      31200/28800 28800/28800   0/0   1/1 FAILED carrier lost
+    std::string out = driven_lines(table, reports);
+    out += finish_lines(table);
+    EXPECT_EQ(out, Header + R"(   1      8 2026-12-21 09:40:19 data answer V.34      V.34      31200/28800 28800/28800   0/0   1/1 FAILED carrier lost
    2     19 2026-12-21 11:20:15 data answer V.34      V.34             6/NA          NA    NA    NA NA     NA                 split
    3     24 ... the time column no signal   NA        NA                 NA          NA    NA    NA FAILED training failed
    4     27 NA                  fax call    V.27ter   V.90 I2            NA          NA    NA    NA normal DTE hangup         no OK
@@ -45,7 +52,7 @@ TEST(CallTable, OneLinePerCallAndTheSummary)
 
 TEST(CallTable, SeveralInputsAndInputsWithoutCalls)
 {
-    CallTableWriter table(3);
+    CallTableWriter table;
     table.name_input("first.log");
     std::string out = driven_lines(table, {{head(1, 2, "", true, "first.log"), "60=51", {}}});
     table.name_input("empty\x1b.log");
@@ -53,6 +60,7 @@ TEST(CallTable, SeveralInputsAndInputsWithoutCalls)
     table.name_input("third.log");
     out += driven_lines(table, {{head(1, 5, "", true, "third.log"), "60=3C", {}},
                                 {head(2, 9, "", false, "third.log"), "1=0", {}}});
+    out += finish_lines(table);
     EXPECT_EQ(out, Header + R"(first.log:
    1      2 NA                  NA          NA        NA                 NA          NA    NA    NA normal DTE hangup
 empty?.log: no recognizable data found!
@@ -63,7 +71,9 @@ third.log:
 )");
 
     CallTableWriter none;
-    EXPECT_EQ(driven_lines(none, {}), "no recognizable data found!\n");
+    std::string nothing = driven_lines(none, {});
+    nothing += finish_lines(none);
+    EXPECT_EQ(nothing, "no recognizable data found!\n");
 }
 
 TEST(CallTable, ShortNamesFitTheirColumns)

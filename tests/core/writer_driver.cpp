@@ -45,15 +45,20 @@ void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports
     writer.end_run(reports.size());
 }
 
-std::string driven_lines(ReportWriter& writer, const std::vector<DrivenReport>& reports)
+std::string written_lines(const std::function<void()>& write)
 {
     std::string out;
     captured = &out;
     const LineSink outer = line_sink();
     set_line_sink(capture);
     set_line_prefix("");
-    drive_writer(writer, reports);
+    write();
     set_line_sink(outer);
     captured = nullptr;
     return out;
+}
+
+std::string driven_lines(ReportWriter& writer, const std::vector<DrivenReport>& reports)
+{
+    return written_lines([&] { drive_writer(writer, reports); });
 }

@@ -4,6 +4,7 @@
 
 #include "report_writer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct DrivenReport {
 // each report, then end_run with their number.
 void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports);
 
-// The lines that writer writes through append_line during drive_writer,
-// each followed by "\n".
+// The lines that write() writes through append_line, each followed by "\n".
+std::string written_lines(const std::function<void()>& write);
+
+// The lines that writer writes during drive_writer.
 std::string driven_lines(ReportWriter& writer, const std::vector<DrivenReport>& reports);
