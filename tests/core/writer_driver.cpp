@@ -25,6 +25,10 @@ void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports
 {
     for (const DrivenReport& report : reports) {
         const auto state = std::make_unique<ScanState>();
+        state->slots.copyVerbatim = true;
+        state->slots.raw = writer.raw_values();
+        if (state->slots.raw)
+            *state->slots.raw = {};
         std::string line = "DIAG <2A4D3263 " + report.pairs + ">";
         const LineSink outer = line_sink();
         set_line_sink(ignore);   // the scanner's own messages are not the test's
