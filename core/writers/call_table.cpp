@@ -22,9 +22,6 @@ constexpr std::size_t CauseRow = row_of("Termination Cause");
 static_assert(std::max({SetupRow, NegotiationRow, TxRateRow, RxRateRow, RetrainsRow, RenegsRow, CauseRow}) <
               KeyRowCount);
 
-// How every split-record message of a report ends.
-constexpr std::string_view SplitRecordEnd = " (split record): values shown as read!";
-
 constexpr std::string_view NoOkNote = "no OK";
 constexpr std::string_view SplitNote = "split";
 
@@ -241,7 +238,7 @@ void CallRowBuilder::message(LinePieces text)
     std::string line;
     for (std::string_view piece : text)
         line += piece;
-    if (std::string_view(line).ends_with(SplitRecordEnd))
+    if (std::string_view(line).ends_with(SplitRecordMessageEnd))
         call_.splitRecord = true;
 }
 
