@@ -1,5 +1,6 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
-// file and writes the report on standard output.
+// file and writes the report on standard output. The modes beyond that are
+// report_modes()'s.
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
@@ -10,6 +11,7 @@
 #include "prefix_options.h"
 #include "report_modes.h"
 #include "report_output.h"
+#include "usage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,8 +19,6 @@
 #include <span>
 
 namespace {
-
-constexpr std::string_view UsageLine = "Usage: #qd [+prefix | -prefix string | -noprefix] {<stream | file}";
 
 int usage()
 {
@@ -42,20 +42,23 @@ int main(int argc, char** argv)
     set_line_sink(write_report_line);
 
     ConsoleOptions options;
-    if (!parse_console_options(argc - 1, argv + 1, options))
+    parse_console_options(argc - 1, argv + 1, options);
+    // Only a build with the modes knows their option words.
+    if (options.help || options.version || options.report_mode())
+        return finish(report_modes().run(options));
+    if (!options.accepted)
         return finish(usage());
 
     // The storage fits the longest argument the system passes; a longer one
     // (Linux with pages larger than 4 KiB) is refused like a bad command line.
-    // JSON lines carry no prefix.
-    if (options.prefixText && !options.json && !set_prefix_text(options.prefixText, prefix_storage()))
+    if (options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))
         return finish(usage());
 
     std::FILE* input = stdin;
-    if (options.inputFile) {
-        input = open_log_file(options.inputFile);
+    if (const char* name = options.input_file()) {
+        input = open_log_file(name);
         if (!input) {
-            std::printf("cannot open file %s: %s\n", options.inputFile, std::strerror(errno));
+            std::printf("cannot open file %s: %s\n", name, std::strerror(errno));
             return finish(1);
         }
     }
@@ -66,14 +69,9 @@ int main(int argc, char** argv)
     if (is_interactive(input)) {
         status = usage();
     } else {
-        if (!options.json)
-            write_banner();
-        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input),
-                            .json = options.json};
-        const ReportModes modes = report_modes();
-        status = options.allReports ? modes.allReports(source)
-                 : options.json     ? modes.json(source)
-                                    : decode_diagnostics(InputMode::LineStream, source);
+        write_banner();
+        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
+        status = decode_diagnostics(InputMode::LineStream, source);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
             status = 1;

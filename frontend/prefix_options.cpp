@@ -34,6 +34,20 @@ bool is_option_word(std::string_view argument, std::string_view word)
     return !argument.empty() && is_switch_char(argument[0]) && equals_ignoring_ascii_case(argument.substr(1), word);
 }
 
+bool is_long_option(std::string_view argument, std::string_view word)
+{
+    return argument.starts_with("--") && equals_ignoring_ascii_case(argument.substr(2), word);
+}
+
+bool long_option_value(std::string_view argument, std::string_view word, std::string_view& value)
+{
+    const std::size_t equals = argument.find('=');
+    if (equals == argument.npos || !is_long_option(argument.substr(0, equals), word))
+        return false;
+    value = argument.substr(equals + 1);
+    return true;
+}
+
 OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_t& index, PrefixChoice& choice)
 {
     const char* argument = arguments[index];

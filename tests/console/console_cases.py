@@ -37,6 +37,7 @@ USAGE = "Usage: #qd [+prefix | -prefix string | -noprefix] {<stream | file}"
 FACTS = {}
 RULE = "-" * 76
 NO_DATA = "no recognizable data found!"
+STDIN_TTY = "standard input is a terminal: name a log file or redirect one"
 ENOENT = "No such file or directory"
 
 # A guard against a qd that waits for input it should never read; not a
@@ -219,12 +220,15 @@ NUL_8BIT = [
 # stack_kib: the run's stack limit (ulimit -s)
 # max_read: at most this many bytes of a "file" standard input may be
 #         consumed (its offset when qd has ended)
+# errors: the lines expected on standard error (by default none); under an
+#         emulator, which may add its own, each must be among them
 
 def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe", hold=None,
-         then=None, heap_baseline=None, stack_kib=None, max_read=None):
+         then=None, heap_baseline=None, stack_kib=None, max_read=None, errors=None):
     return dict(name=name, args=args, stdin=stdin, expect=expect, status=status,
                 files=files or {}, only=only, stdout=stdout, hold=hold, then=then,
-                heap_baseline=heap_baseline, stack_kib=stack_kib, max_read=max_read)
+                heap_baseline=heap_baseline, stack_kib=stack_kib, max_read=max_read,
+                errors=errors)
 
 
 def by_platform(linux, windows):
@@ -340,17 +344,29 @@ CASES = [
     case("all-slash-form", ["/all"], ("pipe", example(V34)), report(ALL_V34), 0, only="windows"),
     case("calls-default-mode", [CALLS_LOG], ("pipe", b""), report(example_report(CALLS)), 0,
          files={CALLS_LOG: example(CALLS)}),
-    case("all-twice", ["-all", "-ALL"], ("pipe", TINY_IN), usage(), 1),
+    # In the modes beyond the default one, what is said about the run goes to
+    # standard error, and standard output holds reports alone.
+    case("all-twice", ["-all", "-ALL"], ("pipe", TINY_IN), [], 1, errors=usage()),
     case("all-is-prefix-text", ["-prefix", "-all"], ("pipe", TINY_IN), report(TINY, "-all "), 0),
     case("file-named-all", ["./-all"], ("pipe", b""), report(TINY), 0, files={"-all": TINY_IN}),
     case("allx-is-a-file-name", ["-allx"], ("pipe", TINY_IN), cannot_open("-allx", ENOENT), 1),
     case("all-empty-input", ["-all"], ("pipe", b""), report([NO_DATA]), 0),
-    case("all-help", ["-all", "-h"], ("pipe", TINY_IN), usage(), 1),
-    case("all-stdin-tty", ["-all"], ("pty",), usage(), 1, only="linux"),
+    case("all-help", ["-all", "-h"], ("pipe", TINY_IN), [], 1, errors=usage()),
+    case("help-then-all", ["-h", "-all"], ("pipe", TINY_IN), [], 1, errors=usage()),
+    case("all-stdin-tty", ["-all"], ("pty",), [], 1, only="linux", errors=[STDIN_TTY]),
+    case("all-named-tty", ["-all", TTY, V34_LOG], ("pipe", b""), report(ALL_V34), 1, only="linux",
+         files={V34_LOG: example(V34)}, errors=["cannot read file <tty>: it is a terminal"]),
     case("all-read-error", ["-all", "/proc/self/mem"], ("pipe", TINY_IN),
-         report([NO_DATA]) + ["cannot read input: Input/output error"], 1, only="linux"),
+         report([NO_DATA]), 1, only="linux", errors=["cannot read file /proc/self/mem: Input/output error"]),
+    case("all-read-error-stdin", ["-all"], ("closed",), report([NO_DATA]), 1, only="linux",
+         errors=["cannot read input: Bad file descriptor"]),
     case("all-output-full", ["-all", V34_LOG], ("pipe", b""), None, 1,
-         files={V34_LOG: example(V34)}, only="linux", stdout="full"),
+         files={V34_LOG: example(V34)}, only="linux", stdout="full",
+         errors=["cannot write output: No space left on device"]),
+    case("json-output-full", ["-json", V34_LOG], ("pipe", b""), None, 1,
+         files={V34_LOG: example(V34)}, only="linux", stdout="full",
+         errors=["cannot write output: No space left on device"]),
+    case("json-stdin-tty", ["--json"], ("pty",), [], 1, only="linux", errors=[STDIN_TTY]),
 
     # Scanner details seen from the outside.
     case("time-stamp-forms", [], ("pipe", STAMPS_IN), report(STAMPS), 0),
@@ -585,8 +601,14 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
         elif allocations[0] != allocations[1]:
             failures.append("heap allocations: %d, against %d with %s"
                             % (allocations[0], allocations[1], " ".join(c["heap_baseline"])))
-    if err and check_stderr:
-        failures.append("standard error is not empty:\n" + show_lines(err, b"\n"))
+    errors = [line.replace("<tty>", tty_path or "<tty>") for line in c["errors"] or []]
+    want_err = "".join(line + "\n" for line in errors).encode("latin-1")
+    if check_stderr and err != want_err:
+        failures.append("standard error differs:\n" + show_diff(want_err, err, b"\n"))
+    elif not check_stderr:
+        got_err = set(err.replace(b"\r\n", b"\n").split(b"\n"))
+        failures += ["not on standard error: %s" % line for line in errors
+                     if line.encode("latin-1") not in got_err]
     return failures
 
 

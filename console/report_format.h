@@ -1,0 +1,10 @@
+// The report format of a run, chosen by its options.
+#pragma once
+
+#include "decoder.h"
+
+struct ConsoleOptions;
+
+// Decodes source in the format and reading the options ask for. file is the
+// log's name as given, or nullptr for standard input.
+int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const char* file);
