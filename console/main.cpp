@@ -4,13 +4,14 @@
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
-#include "decoder.h"
+#include "first_report.h"
 #include "input_file.h"
 #include "log_file.h"
 #include "line_output.h"
 #include "prefix_options.h"
 #include "report_modes.h"
 #include "report_output.h"
+#include "text_report.h"
 #include "usage.h"
 
 #include <cerrno>
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
     } else {
         write_banner();
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
-        status = decode_diagnostics(InputMode::LineStream, source);
+        TextReportWriter text;
+        status = decode_first_report(source, text);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
             status = 1;

@@ -1,26 +1,71 @@
 // The one place where a run's options choose how its reports are read and
-// written.
+// which writer writes them.
 #include "report_format.h"
 
-#include "all_reports.h"
 #include "console_options.h"
-#include "json_stream.h"
+#include "every_report.h"
+#include "first_report.h"
+#include "json_lines.h"
+#include "text_report.h"
 
 #include <cstdio>
 
-int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const char*)
+namespace {
+
+// Gives every report's head the name of the log it came from, for the
+// writers that show it; the readings know only bytes.
+class NamedFileWriter final : public ReportWriter {
+public:
+    NamedFileWriter(ReportWriter& writer, const char* file) : writer_(writer), file_(file ? file : "") {}
+
+    RawValues* raw_values() override { return writer_.raw_values(); }
+    bool wants_line_numbers() const override { return writer_.wants_line_numbers(); }
+    void begin_report(const ReportHead& head) override { writer_.begin_report(named(head)); }
+    void message(LinePieces text, std::uint64_t line) override { writer_.message(text, line); }
+    void row(const ReportRow& row, const DecodeSlots& slots) override { writer_.row(row, slots); }
+    void end_report(const ReportHead& head) override { writer_.end_report(named(head)); }
+    void end_run(std::uint64_t reports) override { writer_.end_run(reports); }
+
+private:
+    ReportHead named(ReportHead head) const
+    {
+        head.file = file_;
+        return head;
+    }
+
+    ReportWriter& writer_;
+    std::string_view file_;
+};
+
+// The writers live for the whole run: a CSV header or a call table's
+// columns are written once, whatever the number of files.
+ReportsTextWriter textWriter;
+JsonLinesWriter jsonWriter;
+
+} // namespace
+
+int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const char* file)
 {
+    ReportWriter* writer = nullptr;
+    bool everyReport = options.allReports;
     switch (options.format) {
     case ReportFormat::Text:
-        return decode_all_reports(source);
+        writer = &textWriter;
+        break;
     case ReportFormat::Json:
-        source.json = true;
-        return options.allReports ? decode_all_reports(source) : decode_json_report(source);
+        writer = &jsonWriter;
+        break;
     case ReportFormat::Csv:
     case ReportFormat::Calls:
-        // FORMATS NOT YET WIRED: the call table and CSV writers join here.
+        // FORMATS NOT YET WIRED: the call table and CSV writers join here,
+        // both reading every report.
+        everyReport = true;
         break;
     }
-    std::fputs("qd: this format is not in this build\n", stderr);
-    return 1;
+    if (!writer) {
+        std::fputs("qd: this format is not in this build\n", stderr);
+        return 1;
+    }
+    NamedFileWriter named(*writer, file);
+    return everyReport ? decode_every_report(source, named) : decode_first_report(source, named);
 }
