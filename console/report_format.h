@@ -6,5 +6,5 @@
 struct ConsoleOptions;
 
 // Decodes source in the format and reading the options ask for. file is the
-// log's name as given, or nullptr for standard input.
+// log's name for the heads of its reports, or nullptr.
 int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const char* file);

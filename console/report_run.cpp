@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::string_view HelpLines[] = {
     UsageLine,
-    "       #qd [-all] [-json | -csv | -calls] [--color=WHEN] [prefix option] [file...]",
+    "       #qd [-all] [-json | -csv | -calls] [--color=WHEN] [prefix] [file...]",
     "Decodes the modem's diagnostics answers in a log (gzip-compressed or not).",
     "  +TEXT            put TEXT and a space in front of every line of a text report",
     "  -prefix TEXT     the same, TEXT taken from the next argument as it is",
@@ -34,8 +34,8 @@ constexpr std::string_view HelpLines[] = {
     "  -all, --all      every report of each log, not only the first",
     "  -json, --json    JSON Lines: one object per report, no banner",
     "  -csv, --csv      CSV: a header row, then one row per report of each log",
-    "  -calls, --calls  one line per report of each log, under a header, with a summary",
-    "  --color=WHEN     colour for -all and -calls: auto (on a terminal), never, always",
+    "  -calls, --calls  a table: one line per report of each log, then a summary",
+    "  --color=WHEN     colour for -all and -calls: auto (a terminal), never, always",
     "  -h, -?, ?        the usage line alone",
     "  --help           this help",
     "  --version        the product and its version",
@@ -68,6 +68,9 @@ public:
 
     void file(const char* name) override { decode(name); }
 
+    // The argument whose files are decoded now.
+    void from(const char* argument) { argument_ = argument; }
+
     void no_match(const char* pattern) override
     {
         say("cannot open file %s: %s\n", pattern, std::strerror(ENOENT));
@@ -82,7 +85,12 @@ public:
 private:
     void decode_open(std::FILE* input, const char* name);
 
+    // Text reports name their log where a run has several: the plain report
+    // of one log stays as it has always been.
+    bool name_in_text(const char* name) const { return options_.files.size() > 1 || name != argument_; }
+
     const ConsoleOptions& options_;
+    const char* argument_ = nullptr;
     GzipBlocks gzip_;
     bool bannerWritten_ = false;
     int status_ = 0;
@@ -129,7 +137,8 @@ void Run::decode_open(std::FILE* input, const char* name)
         write_banner();
         bannerWritten_ = true;
     }
-    if (decode_in_format(options_, source, name) != 0)
+    const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
+    if (decode_in_format(options_, source, named ? name : nullptr) != 0)
         status_ = 1;
     if (source.readError != 0) {
         const char* why = std::strerror(source.readError);
@@ -173,8 +182,10 @@ int run_reports(const ConsoleOptions& options)
     Run run(options);
     if (options.files.empty())
         run.decode(nullptr);
-    for (const char* name : options.files)
-        expand_file_name(name, run);
+    for (const char* argument : options.files) {
+        run.from(argument);
+        expand_file_name(argument, run);
+    }
     if (std::fflush(stdout) != 0)
         return 1;   // said on the way out
     return run.status();

@@ -15,6 +15,7 @@ holds the files the row names, so file names in messages are stable.
 """
 
 import argparse
+import gzip
 import os
 import pty
 import re
@@ -39,6 +40,7 @@ RULE = "-" * 76
 NO_DATA = "no recognizable data found!"
 STDIN_TTY = "standard input is a terminal: name a log file or redirect one"
 ENOENT = "No such file or directory"
+IS_DIR = "Is a directory"
 
 # A guard against a qd that waits for input it should never read; not a
 # measure of speed.
@@ -103,6 +105,16 @@ def example_report(name):
 
 def crlf(data):
     return data.replace(b"\n", b"\r\n")
+
+
+class ProductVersion:
+    """Expected line of --version: product and version, known once the facts are read."""
+
+
+VERSION = [ProductVersion(), Notice("")]
+# Every option --help must show, each on a line of its own.
+HELP_OPTIONS = ["+TEXT", "-prefix TEXT", "-noprefix", "-all, --all", "-json, --json", "-csv, --csv",
+                "-calls, --calls", "--color=WHEN", "-h, -?, ?", "--help", "--version"]
 
 
 # --- inputs and their reports ----------------------------------------------
@@ -171,6 +183,9 @@ def all_report(name):
     return (EXPECTED / (name + ".all.report")).read_text(encoding="latin-1").splitlines()
 
 
+CALLS_GZ = gzip.compress(example(CALLS), mtime=0)
+
+
 CTRL_Z_IN = b"DIAG <2A4D3263 0=10>\n\x1a\nDIAG <2A4D3263 1=0>\nOK\n"
 CTRL_Z = TINY + ["Call Setup Result code         : No previous call"]
 
@@ -222,13 +237,15 @@ NUL_8BIT = [
 #         consumed (its offset when qd has ended)
 # errors: the lines expected on standard error (by default none); under an
 #         emulator, which may add its own, each must be among them
+# lines_with: with expect None, texts that must each begin a line of the
+#         output, in this order
 
 def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe", hold=None,
-         then=None, heap_baseline=None, stack_kib=None, max_read=None, errors=None):
+         then=None, heap_baseline=None, stack_kib=None, max_read=None, errors=None, lines_with=None):
     return dict(name=name, args=args, stdin=stdin, expect=expect, status=status,
                 files=files or {}, only=only, stdout=stdout, hold=hold, then=then,
                 heap_baseline=heap_baseline, stack_kib=stack_kib, max_read=max_read,
-                errors=errors)
+                errors=errors, lines_with=lines_with)
 
 
 def by_platform(linux, windows):
@@ -354,7 +371,9 @@ CASES = [
     case("all-help", ["-all", "-h"], ("pipe", TINY_IN), [], 1, errors=usage()),
     case("help-then-all", ["-h", "-all"], ("pipe", TINY_IN), [], 1, errors=usage()),
     case("all-stdin-tty", ["-all"], ("pty",), [], 1, only="linux", errors=[STDIN_TTY]),
-    case("all-named-tty", ["-all", TTY, V34_LOG], ("pipe", b""), report(ALL_V34), 1, only="linux",
+    case("all-named-tty", ["-all", TTY, V34_LOG], ("pipe", b""),
+         report([line.replace(": 22.12", " of %s: 22.12" % V34_LOG)
+                 if line.startswith("Report ") else line for line in ALL_V34]), 1, only="linux",
          files={V34_LOG: example(V34)}, errors=["cannot read file <tty>: it is a terminal"]),
     case("all-read-error", ["-all", "/proc/self/mem"], ("pipe", TINY_IN),
          report([NO_DATA]), 1, only="linux", errors=["cannot read file /proc/self/mem: Input/output error"]),
@@ -367,6 +386,75 @@ CASES = [
          files={V34_LOG: example(V34)}, only="linux", stdout="full",
          errors=["cannot write output: No space left on device"]),
     case("json-stdin-tty", ["--json"], ("pty",), [], 1, only="linux", errors=[STDIN_TTY]),
+
+    # Options of the modes, in both forms; --help and --version.
+    case("help-long", ["--help"], ("pipe", TINY_IN), None, 0, only=("linux", "windows"),
+         lines_with=[USAGE, "       #qd [-all]"] + ["  " + o for o in HELP_OPTIONS]),
+    case("help-long-wins", ["-all", "--help", "nosuch.log"], ("pty",), None, 0, only="linux",
+         lines_with=[USAGE]),
+    case("version-long", ["--version"], ("pipe", TINY_IN), VERSION, 0, only=("linux", "windows")),
+    case("all-long", ["--all", CALLS_LOG], ("pipe", b""), report(all_report(CALLS)), 0,
+         files={CALLS_LOG: example(CALLS)}, only=("linux", "windows")),
+    case("all-long-any-case", ["--ALL"], ("pipe", example(CALLS)), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
+    case("all-short-and-long", ["-all", "--all"], ("pipe", TINY_IN), [], 1, errors=usage(),
+         only=("linux", "windows")),
+    case("json-and-csv", ["-json", "--csv"], ("pipe", TINY_IN), [], 1, errors=usage(),
+         only=("linux", "windows")),
+    case("color-bad-word", ["-all", "--color=sometimes"], ("pipe", TINY_IN), [], 1, errors=usage(),
+         only=("linux", "windows")),
+    case("color-never-default-mode", ["--color=never"], ("pipe", TINY_IN), report(TINY), 0,
+         only=("linux", "windows")),
+    case("file-named-dash-dash-all", ["./--all"], ("pipe", b""), report(TINY), 0,
+         files={"--all": TINY_IN}, only="linux"),
+    # The default mode keeps one file and standard output for everything.
+    case("default-mode-two-files-usage", ["a.log", "--color=never", "b.log"], ("pipe", TINY_IN), usage(), 1,
+         files={"a.log": TINY_IN, "b.log": TINY_IN}, only=("linux", "windows")),
+
+    # Several files: each report names its log; a file that cannot be read is
+    # said on standard error, the others are decoded, the status is 1.
+    case("all-several-files", ["-all", "a.log", "missing.log", "logs", "b.log"], ("pipe", TINY_IN),
+         report(["Report 1 at line 1 of a.log"] + TINY + ["1 report found",
+                 "Report 1 at line 1 of b.log", SECOND[0], "1 report found"]), 1,
+         files={"a.log": TINY_IN, "b.log": b"DIAG <2A4D3263 1=0>\nOK\n", "logs": None},
+         errors=by_platform([cannot_open("missing.log", ENOENT)[0], cannot_open("logs", IS_DIR)[0]],
+                            [cannot_open("missing.log", ENOENT)[0], cannot_open("logs", "Permission denied")[0]]),
+         only=("linux", "windows")),
+    case("all-no-file-readable", ["-all", "missing.log"], ("pipe", TINY_IN), [], 1,
+         errors=cannot_open("missing.log", ENOENT), only=("linux", "windows")),
+    # Windows programs expand wildcards themselves; the default mode still
+    # takes its one argument as it is.
+    case("all-wildcards", ["-all", "*.log"], ("pipe", TINY_IN),
+         by_platform([], report(["Report 1 at line 1 of a.log"] + TINY + ["1 report found",
+                                 "Report 1 at line 1 of b.log", SECOND[0], "1 report found"])),
+         by_platform(1, 0), files={"b.log": b"DIAG <2A4D3263 1=0>\nOK\n", "a.log": TINY_IN,
+                                   "c.txt": TINY_IN, "d.log": None},
+         errors=by_platform(cannot_open("*.log", ENOENT), []), only=("linux", "windows")),
+    case("all-wildcards-in-folder", ["-all", "logs\\?.log"], ("pipe", TINY_IN),
+         report(["Report 1 at line 1 of logs\\x.log"] + TINY + ["1 report found"]), 0,
+         files={"logs": None, "logs/x.log": TINY_IN, "logs/xy.log": TINY_IN}, only="windows"),
+    case("all-wildcards-no-match", ["-json", "*.none"], ("pipe", TINY_IN), [], 1,
+         errors=cannot_open("*.none", ENOENT), only=("linux", "windows")),
+    case("default-mode-wildcard", ["*.log"], ("pipe", TINY_IN), cannot_open("*.log", "Invalid argument"), 1,
+         files={"a.log": TINY_IN}, only="windows"),
+
+    # gzip-compressed logs, in the modes beyond the default one.
+    case("all-gzip-file", ["-all", "calls.log.gz"], ("pipe", b""), report(all_report(CALLS)), 0,
+         files={"calls.log.gz": CALLS_GZ}, only=("linux", "windows")),
+    case("all-gzip-pipe", ["-all"], ("pipe", CALLS_GZ), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
+    case("all-gzip-stdin-file", ["-all"], ("file", CALLS_GZ), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
+    case("all-gzip-cut", ["-all", "cut.gz"], ("pipe", b""), report([NO_DATA]), 1,
+         files={"cut.gz": CALLS_GZ[:20]}, errors=["cannot read file cut.gz: the compressed data is cut short"],
+         only=("linux", "windows")),
+    case("all-gzip-magic-then-text", ["-all"], ("pipe", b"\x1f\x8b" + TINY_IN), report([NO_DATA]), 1,
+         errors=["cannot read input: not valid gzip data (unknown compression method)"],
+         only=("linux", "windows")),
+    # One byte 1F alone is no gzip magic; as a control character before the
+    # marker it is passed over.
+    case("all-byte-1f-then-text", ["-all"], ("pipe", b"\x1f" + TINY_IN),
+         report(["Report 1 at line 1"] + TINY + ["1 report found"]), 0, only=("linux", "windows")),
 
     # Scanner details seen from the outside.
     case("time-stamp-forms", [], ("pipe", STAMPS_IN), report(STAMPS), 0),
@@ -449,6 +537,8 @@ def expected_bytes(expect, eol):
             return placeholder(item.prefix)
         if isinstance(item, Notice):
             return (item.prefix + FACTS["QD_COPYRIGHT"]).encode("latin-1")
+        if isinstance(item, ProductVersion):
+            return (FACTS["QD_PRODUCT_NAME"] + " " + FACTS["QD_VERSION_TEXT"]).encode("latin-1")
         return item.encode("latin-1")
     parts = [text(i) for i in expect]
     return b"".join(p + eol for p in parts)
@@ -496,7 +586,7 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
     def for_platform(value):
         return value[platform] if isinstance(value, dict) else value
 
-    c = dict(c, stdin=for_platform(c["stdin"]))
+    c = dict(c, stdin=for_platform(c["stdin"]), errors=for_platform(c["errors"]))
     if c["hold"] and not holder_cmd:
         return ["this case needs --holder, the program that holds a file open"]
     with tempfile.TemporaryDirectory(prefix="qd-case-") as cwd:
@@ -593,6 +683,16 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
         got = normalise_banner(out or b"", expect, eol, tag)
         if got != want:
             failures.append("standard output differs:\n" + show_diff(want, got, eol))
+    if c["lines_with"]:
+        lines = (out or b"").decode("latin-1").split(eol.decode())
+        at = 0
+        for text in c["lines_with"]:
+            at = next((i for i in range(at, len(lines)) if lines[i].startswith(text)), None)
+            if at is None:
+                failures.append("no line begins with %r (in this order)" % text)
+                break
+        if any(len(line) > 80 for line in lines):
+            failures.append("a line is longer than 80 characters")
     if c["max_read"] is not None and consumed > c["max_read"]:
         failures.append("read %d bytes of standard input, more than %d" % (consumed, c["max_read"]))
     if allocations is not None:
