@@ -2,7 +2,10 @@
 // which writer writes them.
 #include "report_format.h"
 
+#include "binary_output.h"
+#include "call_table.h"
 #include "console_options.h"
+#include "csv_report.h"
 #include "every_report.h"
 #include "first_report.h"
 #include "json_lines.h"
@@ -39,14 +42,23 @@ private:
 
 // The writers live for the whole run: a CSV header or a call table's
 // columns are written once, whatever the number of files.
+void write_bytes(std::string_view bytes)
+{
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
 ReportsTextWriter textWriter;
 JsonLinesWriter jsonWriter;
+CallTableWriter callTable;
+CsvWriter csvWriter(write_bytes);
+bool csvStarted = false;
 
 } // namespace
 
 int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const char* file)
 {
-    ReportWriter* writer = nullptr;
+    ReportWriter* writer = &textWriter;
     bool everyReport = options.allReports;
     switch (options.format) {
     case ReportFormat::Text:
@@ -56,16 +68,24 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
         writer = &jsonWriter;
         break;
     case ReportFormat::Csv:
+        if (!csvStarted)
+            write_output_as_given();
+        csvStarted = true;
+        writer = &csvWriter;
+        everyReport = true;
+        break;
     case ReportFormat::Calls:
-        // FORMATS NOT YET WIRED: the call table and CSV writers join here,
-        // both reading every report.
+        callTable.name_input(file ? file : "");
+        writer = &callTable;
         everyReport = true;
         break;
     }
-    if (!writer) {
-        std::fputs("qd: this format is not in this build\n", stderr);
-        return 1;
-    }
     NamedFileWriter named(*writer, file);
     return everyReport ? decode_every_report(source, named) : decode_first_report(source, named);
+}
+
+void finish_format(const ConsoleOptions& options)
+{
+    if (options.format == ReportFormat::Calls)
+        callTable.finish();
 }

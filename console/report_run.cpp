@@ -186,6 +186,7 @@ int run_reports(const ConsoleOptions& options)
         run.from(argument);
         expand_file_name(argument, run);
     }
+    finish_format(options);
     if (std::fflush(stdout) != 0)
         return 1;   // said on the way out
     return run.status();

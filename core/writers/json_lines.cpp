@@ -3,6 +3,7 @@
 // object is written whole when the report ends.
 #include "json_lines.h"
 
+#include "json_call_fields.h"
 #include "json_text.h"
 #include "number_text.h"
 
@@ -154,6 +155,7 @@ void JsonLinesWriter::row(const ReportRow& r, const DecodeSlots& slots)
         out += "null";
     out += ']';
     append_keys(out, slots, r.row, r.twoValues);
+    append_json_numbers(out, r);
     out += '}';
 }
 
@@ -178,7 +180,9 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     out += items_;
     out += "],\"messages\":[";
     out += messages_;
-    out += "]}";
+    out += ']';
+    append_json_call_fields(out, head);
+    out += '}';
     append_line({out});
     items_.clear();
     messages_.clear();

@@ -64,8 +64,9 @@ def jq_objects(jq, out):
 
 
 def csv_rows(out):
-    """The rows of a CSV text, each as long as the header; None when it is not."""
-    text = out.decode("latin-1")
+    """The rows of a CSV text (UTF-8, perhaps with a byte-order mark), each as
+    long as the header; None when it is not."""
+    text = out.decode("utf-8-sig")
     if text and not text.endswith("\r\n"):
         return None
     rows = list(csv.reader(io.StringIO(text, newline="")))
