@@ -30,24 +30,6 @@ bool peek_pipe(HANDLE pipe, char (&start)[2])
     }
 }
 
-// Where a pipe cannot be peeked at (Wine's pipes from the host system), the
-// bytes are read through the stream in binary mode and put back into its
-// buffer. That first buffer then holds its CR LF untranslated, which the
-// readings take as line ends all the same.
-bool peek_stream(std::FILE* stream, char (&start)[2])
-{
-    const int first = std::getc(stream);
-    if (first == EOF)
-        return false;
-    const int second = std::getc(stream);
-    if (second != EOF)
-        std::ungetc(second, stream);
-    std::ungetc(first, stream);
-    start[0] = static_cast<char>(first);
-    start[1] = static_cast<char>(second);
-    return second != EOF;
-}
-
 bool peek_file(int fd, char (&start)[2])
 {
     const __int64 offset = _lseeki64(fd, 0, SEEK_CUR);
@@ -67,22 +49,24 @@ bool begins_compressed(std::FILE* stream)
     const int fd = _fileno(stream);
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     char start[2];
+    bool seen;
     if (GetFileType(handle) != FILE_TYPE_PIPE) {
-        if (!peek_file(fd, start) || !is_gzip_magic({start, 2}))
-            return false;
-        _setmode(fd, _O_BINARY);
-        return true;
+        seen = peek_file(fd, start);
+    } else if (DWORD available; PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
+        seen = peek_pipe(handle, start);
+    } else {
+        // A pipe that cannot be peeked at (Wine's pipes from the host
+        // system) is tested through the stream in binary mode. Its first
+        // buffer then holds its CR LF untranslated, which the readings take
+        // as line ends all the same.
+        const int mode = _setmode(fd, _O_BINARY);
+        const bool compressed = stream_begins_compressed(stream);
+        if (!compressed)
+            _setmode(fd, mode);
+        return compressed;
     }
-    DWORD available = 0;
-    if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
-        if (!peek_pipe(handle, start) || !is_gzip_magic({start, 2}))
-            return false;
-        _setmode(fd, _O_BINARY);
-        return true;
-    }
-    const int mode = _setmode(fd, _O_BINARY);
-    const bool compressed = peek_stream(stream, start) && is_gzip_magic({start, 2});
-    if (!compressed)
-        _setmode(fd, mode);
-    return compressed;
+    if (!seen || !is_gzip_magic({start, 2}))
+        return false;
+    _setmode(fd, _O_BINARY);
+    return true;
 }

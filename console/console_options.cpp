@@ -10,23 +10,19 @@
 
 namespace {
 
-struct FormatWord {
+template <typename Value>
+struct Word {
     std::string_view word;
-    ReportFormat format;
+    Value value;
 };
 
-constexpr std::array<FormatWord, 3> FormatWords = {{
+constexpr std::array<Word<ReportFormat>, 3> FormatWords = {{
     {"json", ReportFormat::Json},
     {"csv", ReportFormat::Csv},
     {"calls", ReportFormat::Calls},
 }};
 
-struct ColorWord {
-    std::string_view word;
-    ColorChoice color;
-};
-
-constexpr std::array<ColorWord, 3> ColorWords = {{
+constexpr std::array<Word<ColorChoice>, 3> ColorWords = {{
     {"auto", ColorChoice::Auto},
     {"never", ColorChoice::Never},
     {"always", ColorChoice::Always},
@@ -53,9 +49,9 @@ Taken take_mode_option(std::string_view argument, ConsoleOptions& options, bool&
     }
     std::string_view value;
     if (long_option_value(argument, "color", value)) {
-        for (const ColorWord& c : ColorWords)
+        for (const Word<ColorChoice>& c : ColorWords)
             if (value == c.word) {
-                options.color = c.color;
+                options.color = c.value;
                 return Taken::Yes;
             }
         return Taken::Rejected;
@@ -66,12 +62,12 @@ Taken take_mode_option(std::string_view argument, ConsoleOptions& options, bool&
         options.allReports = true;
         return Taken::Yes;
     }
-    for (const FormatWord& f : FormatWords)
+    for (const Word<ReportFormat>& f : FormatWords)
         if (is_word(argument, f.word)) {
             if (formatGiven)
                 return Taken::Rejected;
             formatGiven = true;
-            options.format = f.format;
+            options.format = f.value;
             return Taken::Yes;
         }
     return Taken::No;

@@ -118,3 +118,18 @@ std::string_view GzipBlocks::advance(std::size_t used, std::size_t want)
     }
     return {out_.data() + begin_, end_ - begin_};
 }
+
+bool stream_begins_compressed(std::FILE* stream)
+{
+    const int first = std::getc(stream);
+    if (first == EOF)
+        return false;
+    const int second = std::getc(stream);
+    // Bytes that came from the buffer go back into it (glibc and the
+    // Windows C library both take two that way).
+    if (second != EOF)
+        std::ungetc(second, stream);
+    std::ungetc(first, stream);
+    const char start[2] = {static_cast<char>(first), static_cast<char>(second)};
+    return second != EOF && is_gzip_magic({start, 2});
+}

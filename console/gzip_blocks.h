@@ -49,3 +49,8 @@ private:
 
 // True when a stream begins with the two bytes that open every gzip file.
 inline bool is_gzip_magic(std::string_view start) { return start.starts_with("\x1f\x8b"); }
+
+// The same test on the next bytes of a stream that has not been read yet,
+// through its buffer, into which they are put back: the stream gives them
+// again, its descriptor has moved on.
+bool stream_begins_compressed(std::FILE* stream);

@@ -445,6 +445,10 @@ CASES = [
          only=("linux", "windows")),
     case("all-gzip-stdin-file", ["-all"], ("file", CALLS_GZ), report(all_report(CALLS)), 0,
          only=("linux", "windows")),
+    # The gzip test looks at the first bytes of a pipe: the text after them
+    # reads as before, CR LF line ends and all.
+    case("all-crlf-pipe", ["-all"], ("pipe", crlf(example(CALLS))), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
     case("all-gzip-cut", ["-all", "cut.gz"], ("pipe", b""), report([NO_DATA]), 1,
          files={"cut.gz": CALLS_GZ[:20]}, errors=["cannot read file cut.gz: the compressed data is cut short"],
          only=("linux", "windows")),
