@@ -9,6 +9,7 @@
 #include "every_report.h"
 #include "first_report.h"
 #include "json_lines.h"
+#include "report_colour.h"
 #include "text_report.h"
 
 #include <cstdio>
@@ -81,6 +82,12 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
         break;
     }
     NamedFileWriter named(*writer, file);
+    const bool coloured = (options.format == ReportFormat::Text || options.format == ReportFormat::Calls)
+                          && colour_wanted(options.color);
+    if (coloured) {
+        ColourWriter colour(named, options.format == ReportFormat::Calls);
+        return everyReport ? decode_every_report(source, colour) : decode_first_report(source, colour);
+    }
     return everyReport ? decode_every_report(source, named) : decode_first_report(source, named);
 }
 
