@@ -17,12 +17,17 @@ void append_number_or_null(std::string& out, std::size_t row, std::string_view s
 
 } // namespace
 
+void append_json_input_name(std::string& out, std::string_view name)
+{
+    if (!name.empty()) {
+        out += ",\"file\":";
+        append_json_string(out, name);
+    }
+}
+
 void append_json_call_fields(std::string& out, const ReportHead& head)
 {
-    if (!head.file.empty()) {
-        out += ",\"file\":";
-        append_json_string(out, head.file);
-    }
+    append_json_input_name(out, head.file);
     out += ",\"time\":";
     char text[CallTimeTextSize];
     const std::string_view time = iso_time(parse_call_time(head.context), text);

@@ -190,12 +190,16 @@ void JsonLinesWriter::end_report(const ReportHead& head)
 
 void JsonLinesWriter::end_run(std::uint64_t reports)
 {
+    const std::string name = std::move(inputName_);
+    inputName_.clear();
     if (reports != 0)
         return;
     std::string& out = object_text();
     out += "{\"report\":null,\"line\":null,\"context\":null,\"ok\":false,\"items\":[],\"messages\":[";
     const std::string_view text[] = {NoReportFound};
     append_message(out, text, 0);
-    out += "]}";
+    out += ']';
+    append_json_input_name(out, name);
+    out += '}';
     append_line({out});
 }

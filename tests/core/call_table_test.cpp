@@ -76,6 +76,19 @@ third.log:
     EXPECT_EQ(nothing, "no recognizable data found!\n");
 }
 
+TEST(CallTable, SummaryCountsCausesMostFirst)
+{
+    CallSummary summary;
+    for (const std::optional<std::uint16_t> cause : {std::optional<std::uint16_t>(0x3D), {0x3C}, {0x3C}, {0x51}, {}}) {
+        CallRow call;
+        call.ok = true;
+        call.cause = cause;
+        summary.add(call);
+    }
+    EXPECT_EQ(summary.text(), "5 calls: 3 FAILED (carrier lost 2, training failed 1), 1 normal, 1 without cause");
+    EXPECT_EQ(summary.abnormal(), 3U);
+}
+
 TEST(CallTable, ShortNamesFitTheirColumns)
 {
     const auto width = [](CallColumn column) { return CallColumns[static_cast<std::size_t>(column)].width; };

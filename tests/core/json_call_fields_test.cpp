@@ -56,3 +56,21 @@ TEST(JsonCallFields, FileTimeAndNumbersFollowTheFieldsBeforeThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JsonCallFields, AnInputWithoutReportIsNamedWhenItHasAName)
+{
+    const std::string none = R"({"report":null,"line":null,"context":null,"ok":false,"items":[],)"
+                             R"("messages":[{"text":"no recognizable data found!","line":null}])";
+    JsonLinesWriter json;
+    EXPECT_EQ(driven_lines(json, {}), none + "}\n");
+    json.name_input("empty \"1\".log");
+    EXPECT_EQ(driven_lines(json, {}), none + R"(,"file":"empty \"1\".log"})" "\n");
+    // A name is the next input's only.
+    json.name_input("full.log");
+    EXPECT_NE(driven_lines(json, {{named("", "full.log"), "0=10", {}}}), "");
+    EXPECT_EQ(driven_lines(json, {}), none + "}\n");
+}
+
+} // namespace
