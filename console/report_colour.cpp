@@ -69,20 +69,16 @@ std::uint64_t rate(std::string_view text, bool& ok)
     return n;
 }
 
-// The marks of a call as the table shows it.
-class CallMarks final : public CallRowsWriter {
-private:
-    void add_call(const CallRow& call) override
-    {
-        const bool dropped = (call.txRate.present && well_below(call.txRate.first, call.txRate.second))
-                             || (call.rxRate.present && well_below(call.rxRate.first, call.rxRate.second));
-        nextMark = call_end(call) == CallEnd::Abnormal ? Mark::Abnormal : dropped ? Mark::RateDrop : Mark::None;
-        markedLine = nextMark == Mark::None ? std::string() : call_table_line(call);
-    }
-    void input_done(std::uint64_t) override {}
-};
+// The marks of a call as the table shows it: the line of its call.
+CallRowBuilder callRow;
 
-CallMarks callMarks;
+void mark_call(const CallRow& call)
+{
+    const bool dropped = (call.txRate.present && well_below(call.txRate.first, call.txRate.second))
+                         || (call.rxRate.present && well_below(call.rxRate.first, call.rxRate.second));
+    nextMark = call_end(call) == CallEnd::Abnormal ? Mark::Abnormal : dropped ? Mark::RateDrop : Mark::None;
+    markedLine = nextMark == Mark::None ? std::string() : call_table_line(call);
+}
 
 } // namespace
 
@@ -130,21 +126,21 @@ ColourWriter::~ColourWriter()
 void ColourWriter::begin_report(const ReportHead& head)
 {
     if (table_)
-        callMarks.begin_report(head);
+        callRow.begin(head);
     writer_.begin_report(head);
 }
 
 void ColourWriter::message(LinePieces text, std::uint64_t line)
 {
     if (table_)
-        callMarks.message(text, line);
+        callRow.message(text);
     writer_.message(text, line);
 }
 
 void ColourWriter::row(const ReportRow& row, const DecodeSlots& slots)
 {
     if (table_) {
-        callMarks.row(row, slots);
+        callRow.row(row);
         writer_.row(row, slots);
         return;
     }
@@ -156,15 +152,10 @@ void ColourWriter::row(const ReportRow& row, const DecodeSlots& slots)
 void ColourWriter::end_report(const ReportHead& head)
 {
     if (table_)
-        callMarks.end_report(head);   // marks the line the table writes now
+        mark_call(callRow.end(head));   // the line the table writes now
     writer_.end_report(head);
     nextMark = Mark::None;
     markedLine.clear();
 }
 
-void ColourWriter::end_run(std::uint64_t reports)
-{
-    if (table_)
-        callMarks.end_run(reports);
-    writer_.end_run(reports);
-}
+void ColourWriter::end_run(std::uint64_t reports) { writer_.end_run(reports); }

@@ -66,6 +66,7 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
         writer = &textWriter;
         break;
     case ReportFormat::Json:
+        jsonWriter.name_input(file ? file : "");
         writer = &jsonWriter;
         break;
     case ReportFormat::Csv:

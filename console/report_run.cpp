@@ -35,7 +35,7 @@ constexpr std::string_view HelpLines[] = {
     "  -json, --json    JSON Lines: one object per report, no banner",
     "  -csv, --csv      CSV: a header row, then one row per report of each log",
     "  -calls, --calls  a table: one line per report of each log, then a summary",
-    "  --color=WHEN     auto, never or always (accepted; no colour shown yet)",
+    "  --color=WHEN     colour of -all, -calls: auto (on a terminal), never, always",
     "  -h, -?, ?        the usage line alone",
     "  --help           this help",
     "  --version        the product and its version",

@@ -20,6 +20,7 @@ import os
 import pty
 import re
 import resource
+import select
 import shlex
 import subprocess
 import sys
@@ -185,6 +186,41 @@ def all_report(name):
 
 CALLS_GZ = gzip.compress(example(CALLS), mtime=0)
 
+# An abnormal end (carrier lost) after a TX rate fallen from 28800 to 9600; a
+# normal end with a small fall; a normal end with the RX rate fallen.
+COLOUR_IN = (b"DIAG <2A4D3263 0=10 34=2580 26=7080 60=3C>\nOK\n"
+             b"DIAG <2A4D3263 0=10 34=6720 26=7080 60=51>\nOK\n"
+             b"DIAG <2A4D3263 0=10 35=2580 27=7080 60=51>\nOK\n")
+RED, YELLOW, PLAIN = "\x1b[31m", "\x1b[33m", "\x1b[0m"
+COLOUR_ALL = [
+    "Report 1 at line 1", "Diag Command Specification rev.: 1.0",
+    YELLOW + "TX data rate (Last/Init)       : 9600/28800" + PLAIN,
+    RED + "Termination Cause              : Carrier Lost" + PLAIN,
+    "Report 2 at line 3", "Diag Command Specification rev.: 1.0",
+    "TX data rate (Last/Init)       : 26400/28800",
+    "Termination Cause              : Dte Hangup Command",
+    "Report 3 at line 5", "Diag Command Specification rev.: 1.0",
+    YELLOW + "RX data rate (Last/Init)       : 9600/28800" + PLAIN,
+    "Termination Cause              : Dte Hangup Command",
+    "3 reports found",
+]
+COLOUR_CALLS = [
+    "   #   Line Time                Setup       TX mod    RX mod     TX bps L/I  RX bps L/I  Retr Reneg End    Cause"
+    "              Notes",
+    RED + "   1      1 NA                  NA          NA        NA         9600/28800          NA    NA    NA FAILED"
+    " carrier lost" + PLAIN,
+    "   2      3 NA                  NA          NA        NA        26400/28800          NA    NA    NA normal"
+    " DTE hangup",
+    YELLOW + "   3      5 NA                  NA          NA        NA                 NA  9600/28800    NA    NA normal"
+    " DTE hangup" + PLAIN,
+    "3 calls: 1 FAILED (carrier lost 1), 2 normal, 0 without cause",
+]
+
+
+def uncoloured(lines):
+    return [x.replace(RED, "").replace(YELLOW, "").replace(PLAIN, "") if isinstance(x, str) else x for x in lines]
+
+
 
 CTRL_Z_IN = b"DIAG <2A4D3263 0=10>\n\x1a\nDIAG <2A4D3263 1=0>\nOK\n"
 CTRL_Z = TINY + ["Call Setup Result code         : No previous call"]
@@ -238,14 +274,19 @@ NUL_8BIT = [
 # errors: the lines expected on standard error (by default none); under an
 #         emulator, which may add its own, each must be among them
 # lines_with: with expect None, texts that must each begin a line of the
-#         output, in this order
+#         output, in this order (and in the rows of help, no line is longer
+#         than 80 characters)
+# env:    variables set for the run
+# (stdout may also be "pty": a terminal, Linux only, whose CR LF are read
+# back as LF)
 
 def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe", hold=None,
-         then=None, heap_baseline=None, stack_kib=None, max_read=None, errors=None, lines_with=None):
+         then=None, heap_baseline=None, stack_kib=None, max_read=None, errors=None, lines_with=None,
+         env=None):
     return dict(name=name, args=args, stdin=stdin, expect=expect, status=status,
                 files=files or {}, only=only, stdout=stdout, hold=hold, then=then,
                 heap_baseline=heap_baseline, stack_kib=stack_kib, max_read=max_read,
-                errors=errors, lines_with=lines_with)
+                errors=errors, lines_with=lines_with, env=env)
 
 
 def by_platform(linux, windows):
@@ -460,6 +501,29 @@ CASES = [
     case("all-byte-1f-then-text", ["-all"], ("pipe", b"\x1f" + TINY_IN),
          report(["Report 1 at line 1"] + TINY + ["1 report found"]), 0, only=("linux", "windows")),
 
+    # Colour: on a terminal, or when asked for; never into a pipe by itself.
+    case("all-colour-always", ["-all", "--color=always"], ("pipe", COLOUR_IN), report(COLOUR_ALL), 0,
+         only=("linux", "windows")),
+    case("all-colour-always-beats-no-color", ["-all", "--color=always"], ("pipe", COLOUR_IN), report(COLOUR_ALL), 0,
+         env={"NO_COLOR": "1"}, only=("linux", "windows")),
+    case("all-colour-auto-pipe", ["-all"], ("pipe", COLOUR_IN), report(uncoloured(COLOUR_ALL)), 0,
+         only=("linux", "windows")),
+    case("all-colour-auto-terminal", ["-all"], ("pipe", COLOUR_IN), report(COLOUR_ALL), 0,
+         stdout="pty", only="linux"),
+    case("all-colour-no-color-terminal", ["-all"], ("pipe", COLOUR_IN), report(uncoloured(COLOUR_ALL)), 0,
+         stdout="pty", env={"NO_COLOR": "1"}, only="linux"),
+    case("all-colour-never-terminal", ["-all", "--color=never"], ("pipe", COLOUR_IN),
+         report(uncoloured(COLOUR_ALL)), 0, stdout="pty", only="linux"),
+    case("calls-colour-always", ["-calls", "--color=always"], ("pipe", COLOUR_IN), COLOUR_CALLS, 0,
+         only=("linux", "windows")),
+    case("calls-colour-auto-terminal", ["-calls"], ("pipe", COLOUR_IN), COLOUR_CALLS, 0,
+         stdout="pty", only="linux"),
+    case("calls-colour-auto-pipe", ["-calls"], ("pipe", COLOUR_IN), uncoloured(COLOUR_CALLS), 0,
+         only=("linux", "windows")),
+    case("json-never-coloured", ["-json", "--color=always"], ("pipe", TINY_IN), None, 0,
+         lines_with=['{"report":1,"line":1,"context":null,"ok":true,"items":[{"id":"revision"'],
+         only=("linux", "windows")),
+
     # Scanner details seen from the outside.
     case("time-stamp-forms", [], ("pipe", STAMPS_IN), report(STAMPS), 0),
     case("chunk-boundary", [], ("pipe", CHUNK_IN), report(CHUNK), 0),
@@ -633,6 +697,13 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
             tty_path = os.ttyname(slave)
             if kind == "pty":
                 popen["stdin"] = slave
+        out_pty = None
+        if c["stdout"] == "pty":
+            out_pty = pty.openpty()
+            to_close += list(out_pty)
+            popen["stdout"] = out_pty[1]
+        if c["env"]:
+            popen["env"] = dict(os.environ, **c["env"])
         if c["stdout"] == "full":
             popen["stdout"] = open("/dev/full", "wb")
             to_close.append(popen["stdout"])
@@ -664,6 +735,19 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
                 proc.kill()
                 proc.communicate()
                 return ["no exit within %d s (waiting for input?)" % HANG_GUARD_SECONDS]
+            if out_pty:
+                os.close(out_pty[1])
+                to_close.remove(out_pty[1])
+                out = b""
+                while select.select([out_pty[0]], [], [], 0)[0]:
+                    try:
+                        piece = os.read(out_pty[0], 65536)
+                    except OSError:   # EIO: every writer has gone
+                        break
+                    if not piece:
+                        break
+                    out += piece
+                out = out.replace(b"\r\n", b"\n")
             consumed = os.lseek(popen["stdin"].fileno(), 0, os.SEEK_CUR) if kind == "file" else None
             allocations = None
             if c["heap_baseline"] is not None:
@@ -695,7 +779,7 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
             if at is None:
                 failures.append("no line begins with %r (in this order)" % text)
                 break
-        if any(len(line) > 80 for line in lines):
+        if c["name"].startswith("help") and any(len(line) > 80 for line in lines):
             failures.append("a line is longer than 80 characters")
     if c["max_read"] is not None and consumed > c["max_read"]:
         failures.append("read %d bytes of standard input, more than %d" % (consumed, c["max_read"]))
