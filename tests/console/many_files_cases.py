@@ -5,8 +5,6 @@
   ones: every good file is decoded, each bad one is named on standard error,
   the status is 1, and standard output still parses: JSON by jq, CSV by
   Python's csv module.
-- File names with blanks, quotes, commas, a line end and 8-bit bytes: the
-  JSON "file" field and the CSV file column give them back exactly.
 - A thousand files in one run, with few descriptors allowed.
 - gzip: whole, from a file and a pipe, in several members, cut short, corrupt,
   with a wrong check value, not gzip after its magic bytes; a small gzip bomb
@@ -30,22 +28,17 @@ import tempfile
 import zlib
 from pathlib import Path
 
+# The checks are counted and their failures gathered as the -calls and -csv
+# cases do it (which also read back hostile file names).
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from calls_csv_cases import check, failures  # noqa: E402
+import calls_csv_cases  # noqa: E402
+
 ROOT = Path(__file__).resolve().parents[2]
 EXAMPLES = ROOT / "examples"
 CALLS = (EXAMPLES / "calls.log").read_bytes()
 V34 = (EXAMPLES / "v34-timestamped.log").read_bytes()
 TINY = b"DIAG <2A4D3263 0=10 1=7>\nOK\n"
-
-failures = []
-checked = 0
-
-
-def check(ok, what, detail=""):
-    global checked
-    checked += 1
-    if not ok:
-        failures.append("%s%s" % (what, ("\n    " + str(detail)[:2000]) if detail else ""))
-
 
 def run(cmd, data=None, cwd=None, limit_files=None):
     def limits():
@@ -73,11 +66,6 @@ def csv_rows(out):
     if not rows or any(len(r) != len(rows[0]) for r in rows):
         return None
     return rows
-
-
-def as_text(name):
-    """A file name as JSON and CSV give it: each byte as the character of its value."""
-    return os.fsencode(name).decode("latin-1")
 
 
 def reports_of(qd, jq, path):
@@ -129,28 +117,6 @@ def check_file_list(qd, jq, tmp):
     text = got.stdout.decode("latin-1")
     check(text.count("Report ") == len(expected_reports) and "cannot" not in text,
           "file list -all: every report on standard output, no message", text[:300])
-
-
-def check_hostile_names(qd, jq, tmp):
-    names = ["a b.log", 'say "hi".log', "it's.log", "x,y.log", "semi;colon.log", "new\nline.log",
-             os.fsdecode(b"\xe9t\xe9\xff.log"), "back\\slash.log", "tab\t.log"]
-    for i, name in enumerate(names):
-        Path(tmp, name).write_bytes(b"DIAG <2A4D3263 0=10 1=%X>\nOK\n" % (i + 1))
-    got = run(qd + ["-json"] + names, cwd=tmp)
-    objects = jq_objects(jq, got.stdout)
-    check(got.returncode == 0 and objects is not None, "hostile names -json: jq reads it", got.stdout[:300])
-    if objects is not None:
-        check([o.get("file") for o in objects] == [as_text(n) for n in names],
-              "hostile names -json: the file field", [o.get("file") for o in objects])
-    got = run(qd + ["-csv"] + names, cwd=tmp)
-    rows = csv_rows(got.stdout)
-    check(got.returncode == 0 and rows is not None, "hostile names -csv: csv reads it", got.stdout[:300])
-    if rows is not None and "file" in rows[0]:
-        column = rows[0].index("file")
-        check([r[column] for r in rows[1:]] == [as_text(n) for n in names], "hostile names -csv: the file column",
-              [r[column] for r in rows[1:]])
-    else:
-        check(False, "hostile names -csv: a file column", rows[:1] if rows else got.stdout[:200])
 
 
 def check_thousand_files(qd, jq, tmp):
@@ -256,7 +222,7 @@ def main():
     opts = ap.parse_args()
     qd = [os.path.abspath(opts.qd)]
     with tempfile.TemporaryDirectory(prefix="qd-files-") as tmp:
-        for step in (check_file_list, check_hostile_names, check_thousand_files, check_gzip_bomb):
+        for step in (check_file_list, check_thousand_files, check_gzip_bomb):
             sub = os.path.join(tmp, step.__name__)
             os.mkdir(sub)
             step(qd, opts.jq, sub)
@@ -265,6 +231,7 @@ def main():
         check_gzip(qd, sub)
     for f in failures:
         print("FAIL " + f)
+    checked = calls_csv_cases.checked
     print("many-files cases: %d passed, %d failed" % (checked - len(failures), len(failures)))
     return 1 if failures or not checked else 0
 
