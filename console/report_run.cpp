@@ -14,6 +14,7 @@
 #include "prefix_options.h"
 #include "product_facts.h"
 #include "report_format.h"
+#include "report_output.h"
 #include "usage.h"
 
 #include <cerrno>
@@ -49,8 +50,11 @@ void write_lines(std::span<const std::string_view> lines)
         std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// The reports before a message go out first, so that on a terminal the
+// message stands after them.
 void say(const char* format, const char* a, const char* b = "")
 {
+    flush_report_lines();
     std::fprintf(stderr, format, a, b);
 }
 
@@ -59,7 +63,7 @@ void say(const char* format, const char* a, const char* b = "")
 void say_failed_output()
 {
     if (std::ferror(stdout))
-        say("cannot write output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        std::fprintf(stderr, "cannot write output: %s\n", std::strerror(errno != 0 ? errno : EIO));
 }
 
 class Run final : public NamedFiles {
@@ -119,7 +123,7 @@ void Run::decode_open(std::FILE* input, const char* name)
         if (name)
             say("cannot read file %s: %s\n", name, "it is a terminal");
         else
-            std::fputs("standard input is a terminal: name a log file or redirect one\n", stderr);
+            say("%s\n", "standard input is a terminal: name a log file or redirect one");
         status_ = 1;
         return;
     }
@@ -187,6 +191,7 @@ int run_reports(const ConsoleOptions& options)
         expand_file_name(argument, run);
     }
     finish_format(options);
+    flush_report_lines();
     if (std::fflush(stdout) != 0)
         return 1;   // said on the way out
     return run.status();
