@@ -461,6 +461,10 @@ CASES = [
          errors=by_platform([cannot_open("missing.log", ENOENT)[0], cannot_open("logs", IS_DIR)[0]],
                             [cannot_open("missing.log", ENOENT)[0], cannot_open("logs", "Permission denied")[0]]),
          only=("linux", "windows")),
+    case("all-several-files-one-held", ["-json", "a.log", "busy.log", "b.log"], ("pipe", b""), None, 1,
+         files={"a.log": TINY_IN, "busy.log": TINY_IN, "b.log": TINY_IN}, hold=("write", "busy.log"),
+         errors=cannot_open("busy.log", "Permission denied"),
+         lines_with=['{"report":1,"line":1,', '{"report":1,"line":1,'], only="windows"),
     case("all-no-file-readable", ["-all", "missing.log"], ("pipe", TINY_IN), [], 1,
          errors=cannot_open("missing.log", ENOENT), only=("linux", "windows")),
     # Windows programs expand wildcards themselves; the default mode still
