@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::string_view MarkerStart = "DIAG";
 static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_with(MarkerStart));
+// Lines are skipped up to a whole marker, searched for by its rare tail.
+constexpr NeedleForms MarkerForms(DiagMarker, DiagMarkerNoSpace);
+static_assert(MarkerForms.start == MarkerStart);
 
 // Characters of the text before a marker kept for the report's header.
 constexpr std::size_t ContextKeep = 64;
@@ -118,7 +121,7 @@ void AllReports::run()
     LinePiece piece;
     for (;;) {
         if (!report_.active && atLineStart)
-            reader_.skip_to(MarkerStart, ContextKeep);
+            reader_.skip_to(MarkerForms, ContextKeep);
         if (!reader_.next(piece))
             break;
         atLineStart = piece.lineEnd;

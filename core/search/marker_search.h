@@ -1,8 +1,11 @@
 // The search for report markers in large stretches of text, which is most of
-// the work on a long log.
+// the work on a long log, and the count of the lines it passes over.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // The position of the first occurrence of needle in text, or text.npos, as
@@ -10,3 +13,59 @@
 // positions whose first, middle and last needle characters match are
 // compared in full, so text that merely resembles the needle costs little.
 std::size_t find_needle(std::string_view text, std::string_view needle);
+
+// What a search looks for: one of two forms that end alike, such as the two
+// forms of a report marker. The search looks for the shared tail, the rarer
+// part, and takes a hit on it only where a form's head stands before it; a
+// tail without one costs little and the search goes on.
+struct NeedleForms {
+    std::string_view tail;                  // the end both forms share
+    std::array<std::string_view, 2> heads;  // what each form has before it
+    std::string_view start;                 // the beginning both forms share
+
+    constexpr explicit NeedleForms(std::string_view needle) : NeedleForms(needle, needle) {}
+    constexpr NeedleForms(std::string_view a, std::string_view b)
+    {
+        std::size_t end = 0;
+        while (end < std::min(a.size(), b.size()) && a[a.size() - 1 - end] == b[b.size() - 1 - end])
+            ++end;
+        std::size_t begin = 0;
+        while (begin < std::min(a.size(), b.size()) && a[begin] == b[begin])
+            ++begin;
+        tail = a.substr(a.size() - end);
+        heads = {a.substr(0, a.size() - end), b.substr(0, b.size() - end)};
+        start = a.substr(0, begin);
+    }
+
+    constexpr std::size_t longest() const { return tail.size() + std::max(heads[0].size(), heads[1].size()); }
+};
+
+// Line ends as lines are numbered everywhere: LF, CR LF and a lone CR each
+// end a line, a NUL is a character of its line. Counted over text taken in
+// consecutive views, a CR at the end of one and a LF at the start of the next
+// end one line.
+struct LineEnds {
+    std::uint64_t count = 0;
+    bool afterCr = false;   // the text counted so far ends in CR
+};
+
+// Adds the line ends of text.
+void count_line_ends(std::string_view text, LineEnds& ends);
+
+// Where a search over one view stopped.
+struct SearchStop {
+    std::size_t at;   // found: where the first form begins; else the first position
+                      // that a form continued in the next view could begin at
+    bool found;
+};
+
+// Searches text for the first whole form and adds the line ends of text
+// before stop.at, in one pass over the text. A view that ends without a hit
+// leaves its last forms.longest() - 1 characters undecided: the search goes
+// on with the next view beginning at stop.at, so nothing is counted twice.
+// The characters before text are taken to hold no part of a form.
+SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineEnds& ends);
+
+// Where the line that holds position at begins: after the last line end
+// before at, or 0.
+std::size_t line_start_before(std::string_view text, std::size_t at);
