@@ -134,7 +134,8 @@ void expect_same(const Expected& got, const Expected& want, const std::string& w
 // apart, all cut at every length.
 std::string filler(std::size_t length)
 {
-    const std::string pattern("ab\r\ncd\rDIAG\n\n<2A4D3263 \0DIAG  <2A4D3263 \r\r\nx\n", 47);
+    using namespace std::string_literals;
+    const std::string pattern = "ab\r\ncd\rDIAG\n\n<2A4D3263 \0DIAG  <2A4D3263 \r\r\nx\n"s;
     std::string text;
     while (text.size() < length)
         text += pattern;
