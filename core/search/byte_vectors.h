@@ -27,11 +27,17 @@ inline Bytes load(const char* p)
 
 inline Bytes splat(char c) { return static_cast<unsigned char>(c) - Bytes{}; }
 
+inline std::uint32_t lane_bits(Mask v);
+
 inline bool any_set(Mask v)
 {
+#ifdef __SSE2__
+    return lane_bits(v) != 0;
+#else
     std::uint64_t halves[2];
     std::memcpy(halves, &v, sizeof halves);
     return (halves[0] | halves[1]) != 0;
+#endif
 }
 
 // One bit per lane, lane 0 the lowest. SSE2 has an instruction for it;

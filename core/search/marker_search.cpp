@@ -37,11 +37,19 @@ void count_plain(std::string_view text, std::size_t from, std::size_t to, LineEn
 
 using namespace byte_vectors;
 
-// Lanes that end a line: a CR, or a LF whose previous byte is no CR.
-Mask line_ends(Bytes c, Bytes previous)
+// Lanes where a line ends, a CR counted where the byte after it stands: a
+// lane counts when its byte is a LF or the byte before it a CR, so that a
+// CR LF counts once. A compare fewer than taking each CR where it stands.
+Mask line_end_lanes(Bytes c, Bytes previous) { return (previous == splat('\r')) | (c == splat('\n')); }
+
+// Adds the lanes' count over text[from, to), 0 < from < to, to the line
+// ends of the text before from: the CR before from was counted there, the
+// CR before to is counted now.
+void add_lanes(std::string_view text, std::size_t from, std::size_t to, std::uint64_t lanes, LineEnds& ends)
 {
-    const Bytes cr = splat('\r');
-    return (c == cr) | ((c == splat('\n')) & (previous != cr));
+    ends.count += lanes - (text[from - 1] == '\r');
+    ends.afterCr = text[to - 1] == '\r';
+    ends.count += ends.afterCr;
 }
 
 // Per-lane counts of line ends, added to the total before they overflow.
@@ -192,7 +200,6 @@ private:
         const std::size_t middleAt = lastAt > 1 ? lastAt - 1 : lastAt;
         const Bytes first = splat(tail.front());
         const Bytes middle = splat(tail[middleAt]);
-        const Bytes last = splat(tail.back());
         const char* const p = text_.data();
         const std::size_t end = undecided_;
         LaneCounts counts;
@@ -202,22 +209,20 @@ private:
             const char* q = p + i;
             const Bytes c0 = load(q), c1 = load(q + Lanes), c2 = load(q + 2 * Lanes), c3 = load(q + 3 * Lanes);
             auto group = [&](Bytes c, const char* at) {
-                return (c == first) & (load(at + middleAt) == middle) & (load(at + lastAt) == last);
+                return (c == first) & (load(at + middleAt) == middle);
             };
             const Mask h0 = group(c0, q), h1 = group(c1, q + Lanes), h2 = group(c2, q + 2 * Lanes),
                        h3 = group(c3, q + 3 * Lanes);
             if (any_set(h0 | h1 | h2 | h3) && (hit = step_hit(i, h0, h1, h2, h3)) != npos)
                 break;
             if constexpr (Count)
-                counts.add(line_ends(c0, load(q - 1)) + line_ends(c1, load(q + Lanes - 1)) +
-                               line_ends(c2, load(q + 2 * Lanes - 1)) + line_ends(c3, load(q + 3 * Lanes - 1)),
+                counts.add(line_end_lanes(c0, load(q - 1)) + line_end_lanes(c1, load(q + Lanes - 1)) +
+                               line_end_lanes(c2, load(q + 2 * Lanes - 1)) +
+                               line_end_lanes(c3, load(q + 3 * Lanes - 1)),
                            4);
         }
-        if constexpr (Count) {
-            ends_.count += counts.total();
-            if (i > from)
-                ends_.afterCr = p[i - 1] == '\r';
-        }
+        if (Count && i > from)
+            add_lanes(text_, from, i, counts.total(), ends_);
         from = i;
         return hit == npos ? npos : accept(hit, i);
     }
@@ -281,10 +286,9 @@ void count_line_ends(std::string_view text, LineEnds& ends)
     }
     LaneCounts counts;
     for (; i + Lanes <= text.size(); i += Lanes)
-        counts.add(line_ends(load(text.data() + i), load(text.data() + i - 1)), 1);
-    ends.count += counts.total();
+        counts.add(line_end_lanes(load(text.data() + i), load(text.data() + i - 1)), 1);
     if (i > 1)
-        ends.afterCr = text[i - 1] == '\r';
+        add_lanes(text, 1, i, counts.total(), ends);
 #endif
     count_plain(text, i, text.size(), ends);
 }
