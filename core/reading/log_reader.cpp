@@ -250,12 +250,13 @@ void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
         std::size_t limit = stop.at;
         if (found) {
             const std::size_t line = line_start_before(text, stop.at);
-            limit = line + find_needle(text.substr(line, stop.at - line + forms.start.size()), forms.start);
+            limit = line + find_needle({text.data() + line, stop.at - line + forms.start.size()}, forms.start);
         } else if (atEnd_) {
             limit = text.size();
         } else {
             const std::size_t line = line_start_before(text, text.size());
-            if (const std::size_t at = find_needle(text.substr(line), forms.start); at != text.npos) {
+            if (const std::size_t at = find_needle({text.data() + line, text.size() - line}, forms.start);
+                at != text.npos) {
                 limit = line + at;
                 found = true;
             }
@@ -267,7 +268,7 @@ void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
         const bool lineStart = start > lower || (lower == 0 ? atLineStart_ : is_line_end(text[lower - 1]));
         // Between stop.at and limit lies no line end when limit is before it.
         if (start > stop.at)
-            count_line_ends(text.substr(stop.at, start - stop.at), ends);
+            count_line_ends({text.data() + stop.at, start - stop.at}, ends);
         line_ += ends.count;
         if (start > 0)
             afterCr_ = text[start - 1] == '\r';

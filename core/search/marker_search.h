@@ -32,9 +32,11 @@ struct NeedleForms {
         std::size_t begin = 0;
         while (begin < std::min(a.size(), b.size()) && a[begin] == b[begin])
             ++begin;
-        tail = a.substr(a.size() - end);
-        heads = {a.substr(0, a.size() - end), b.substr(0, b.size() - end)};
-        start = a.substr(0, begin);
+        // Pieces taken without substr, which may throw: some builds have no
+        // exceptions.
+        tail = {a.data() + a.size() - end, end};
+        heads = {std::string_view(a.data(), a.size() - end), std::string_view(b.data(), b.size() - end)};
+        start = {a.data(), begin};
     }
 
     constexpr std::size_t longest() const { return tail.size() + std::max(heads[0].size(), heads[1].size()); }
