@@ -244,8 +244,8 @@ void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
         LineEnds ends{0, afterCr_};
         const SearchStop stop = find_counting(text, forms, ends);
         // Where a search for forms.start alone would stop: at the first one
-        // in the line of the form found, in the line that the next view
-        // continues, or nowhere.
+        // in the form's line; in the line that runs on into the next view,
+        // whose form may still come; else not in this view.
         bool found = stop.found;
         std::size_t limit = stop.at;
         if (found) {
@@ -266,7 +266,8 @@ void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
         while (start > lower && !is_line_end(text[start - 1]))
             --start;
         const bool lineStart = start > lower || (lower == 0 ? atLineStart_ : is_line_end(text[lower - 1]));
-        // Between stop.at and limit lies no line end when limit is before it.
+        // The text from start to stop.at holds no line end; the search
+        // counted nothing after stop.at.
         if (start > stop.at)
             count_line_ends({text.data() + stop.at, start - stop.at}, ends);
         line_ += ends.count;

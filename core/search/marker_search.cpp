@@ -1,6 +1,6 @@
-// A filter on the first, middle and last characters of the tail over 64
-// positions per step where the target has vector registers, and a plain loop
-// otherwise. The line ends of a step are counted from the same loads.
+// A filter on two characters of the tail over 64 positions per step where
+// the target has vector registers, and a plain loop otherwise. The line ends
+// of a step are counted from the same loads.
 #include "marker_search.h"
 
 #include "byte_vectors.h"
@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// A byte loop: the texts compared are a few characters long.
+// A byte loop, cheaper than a library call for the few characters of a form.
 bool same(const char* p, std::string_view s)
 {
     for (std::size_t k = 0; k < s.size(); ++k)
@@ -143,7 +143,8 @@ private:
         return begin;
     }
 
-    // The text before counted is counted: makes that the text before at.
+    // The line ends are those of the text before counted: makes them those
+    // of the text before at.
     void settle(std::size_t counted, std::size_t at)
     {
         if constexpr (Count) {
@@ -159,8 +160,8 @@ private:
         }
     }
 
-    // Whether a form's tail at h is followed up; if so, where the form found
-    // there begins, with the text before it counted from `counted` on.
+    // Where the form whose tail stands at h begins, or npos; with a form,
+    // the line ends counted up to `counted` are made those before it.
     std::size_t accept(std::size_t h, std::size_t counted)
     {
         std::size_t begin = form_at(h);
@@ -194,12 +195,12 @@ private:
     std::size_t vectors(std::size_t& from)
     {
         const std::string_view tail = forms_.tail;
-        // The last two characters: a near miss of a long tail tends to
-        // differ at its end.
+        // The first character and the last but one: a near miss of a long
+        // tail tends to differ at its end, and its last may well be a blank.
         const std::size_t lastAt = tail.size() - 1;
-        const std::size_t middleAt = lastAt > 1 ? lastAt - 1 : lastAt;
+        const std::size_t secondAt = lastAt > 1 ? lastAt - 1 : lastAt;
         const Bytes first = splat(tail.front());
-        const Bytes middle = splat(tail[middleAt]);
+        const Bytes second = splat(tail[secondAt]);
         const char* const p = text_.data();
         const std::size_t end = undecided_;
         LaneCounts counts;
@@ -209,7 +210,7 @@ private:
             const char* q = p + i;
             const Bytes c0 = load(q), c1 = load(q + Lanes), c2 = load(q + 2 * Lanes), c3 = load(q + 3 * Lanes);
             auto group = [&](Bytes c, const char* at) {
-                return (c == first) & (load(at + middleAt) == middle);
+                return (c == first) & (load(at + secondAt) == second);
             };
             const Mask h0 = group(c0, q), h1 = group(c1, q + Lanes), h2 = group(c2, q + 2 * Lanes),
                        h3 = group(c3, q + 3 * Lanes);

@@ -10,8 +10,9 @@
 
 // The position of the first occurrence of needle in text, or text.npos, as
 // std::string_view::find gives it. Looks at many bytes per step: only
-// positions whose first, middle and last needle characters match are
-// compared in full, so text that merely resembles the needle costs little.
+// positions where the needle's first character and its last but one match
+// are compared in full, so text that merely resembles the needle costs
+// little.
 std::size_t find_needle(std::string_view text, std::string_view needle);
 
 // What a search looks for: one of two forms that end alike, such as the two
@@ -64,8 +65,8 @@ struct SearchStop {
 // Searches text for the first whole form and adds the line ends of text
 // before stop.at, in one pass over the text. A view that ends without a hit
 // leaves its last forms.longest() - 1 characters undecided: the search goes
-// on with the next view beginning at stop.at, so nothing is counted twice.
-// The characters before text are taken to hold no part of a form.
+// on with the next view beginning at stop.at, so that no form is missed and
+// no line end counted twice. Only forms that begin within text are found.
 SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineEnds& ends);
 
 // Where the line that holds position at begins: after the last line end
