@@ -1,6 +1,7 @@
 // Whole-line reading of logs, with the line count kept over skipped text.
 #include "log_reader.h"
 
+#include "read_errno.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +41,7 @@ std::size_t LogReader::read_raw(char* out, std::size_t capacity)
     if (!blocks_) {
         const std::size_t got = std::fread(out, 1, capacity, stream_);
         if (got < capacity && error_ == 0 && std::ferror(stream_))
-            error_ = errno != 0 ? errno : EIO;
+            error_ = read_errno();
         return got;
     }
     std::size_t n = 0;
