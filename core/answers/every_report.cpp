@@ -145,9 +145,11 @@ void EveryReport::run()
             reader_.skip_to(MarkerForms, ContextKeep);
         if (!reader_.next(piece))
             break;
+        // A new line: its first piece, or the piece a skip began inside it.
+        const bool newLine = piece.lineStart || piece.line != line_;
         atLineStart = piece.lineEnd;
         line_ = piece.line;
-        if (piece.lineStart) {
+        if (newLine) {
             phase_ = Phase::Seek;
             tokenCutNoted_ = false;
         }
