@@ -242,8 +242,8 @@ void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
         const std::string_view text(text_ + begin_, end_ - begin_);
         if (text.empty())
             return;
-        LineEnds ends{0, afterCr_};
-        const SearchStop stop = find_counting(text, forms, ends);
+        LineCount lines{0, afterCr_};
+        const SearchStop stop = find_counting(text, forms, lines);
         // Where a search for forms.start alone would stop: at the first one
         // in the form's line; in the line that runs on into the next view,
         // whose form may still come; else not in this view.
@@ -270,8 +270,8 @@ void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
         // The text from start to stop.at holds no line end; the search
         // counted nothing after stop.at.
         if (start > stop.at)
-            count_line_ends({text.data() + stop.at, start - stop.at}, ends);
-        line_ += ends.count;
+            count_line_ends({text.data() + stop.at, start - stop.at}, lines);
+        line_ += lines.ends;
         if (start > 0)
             afterCr_ = text[start - 1] == '\r';
         atLineStart_ = lineStart;

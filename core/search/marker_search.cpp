@@ -21,16 +21,10 @@ bool same(const char* p, std::string_view s)
     return true;
 }
 
-void count_byte(char c, LineEnds& ends)
+// The line ends of text[from, to), one byte at a time.
+void count_plain(std::string_view text, std::size_t from, std::size_t to, LineCount& lines)
 {
-    ends.count += static_cast<std::uint64_t>((c == '\r') | ((c == '\n') & !ends.afterCr));
-    ends.afterCr = c == '\r';
-}
-
-void count_plain(std::string_view text, std::size_t from, std::size_t to, LineEnds& ends)
-{
-    for (std::size_t i = from; i < to; ++i)
-        count_byte(text[i], ends);
+    lines.add({text.data() + from, to - from});
 }
 
 #ifdef QD_BYTE_VECTORS
@@ -45,11 +39,11 @@ Mask line_end_lanes(Bytes c, Bytes previous) { return (previous == splat('\r')) 
 // Adds the lanes' count over text[from, to), 0 < from < to, to the line
 // ends of the text before from: the CR before from was counted there, the
 // CR before to is counted now.
-void add_lanes(std::string_view text, std::size_t from, std::size_t to, std::uint64_t lanes, LineEnds& ends)
+void add_lanes(std::string_view text, std::size_t from, std::size_t to, std::uint64_t lanes, LineCount& lines)
 {
-    ends.count += lanes - (text[from - 1] == '\r');
-    ends.afterCr = text[to - 1] == '\r';
-    ends.count += ends.afterCr;
+    lines.ends += lanes - (text[from - 1] == '\r');
+    lines.afterCr = text[to - 1] == '\r';
+    lines.ends += lines.afterCr;
 }
 
 // Per-lane counts of line ends, added to the total before they overflow.
@@ -94,8 +88,8 @@ private:
 template <bool Count>
 class FormSearch {
 public:
-    FormSearch(std::string_view text, const NeedleForms& forms, LineEnds& ends)
-        : text_(text), forms_(forms), ends_(ends), before_(ends),
+    FormSearch(std::string_view text, const NeedleForms& forms, LineCount& lines)
+        : text_(text), forms_(forms), lines_(lines), before_(lines),
           tails_(text.size() >= forms.tail.size() ? text.size() - forms.tail.size() + 1 : 0),
           undecided_(text.size() >= forms.longest() ? text.size() - forms.longest() + 1 : 0)
     {
@@ -149,14 +143,14 @@ private:
     {
         if constexpr (Count) {
             if (at >= counted) {
-                count_plain(text_, counted, at, ends_);
+                count_plain(text_, counted, at, lines_);
                 return;
             }
-            LineEnds back{0, at == 0 ? before_.afterCr : text_[at - 1] == '\r'};
+            LineCount back{0, at == 0 ? before_.afterCr : text_[at - 1] == '\r'};
             const bool afterCr = back.afterCr;
             count_plain(text_, at, counted, back);
-            ends_.count -= back.count;
-            ends_.afterCr = afterCr;
+            lines_.ends -= back.ends;
+            lines_.afterCr = afterCr;
         }
     }
 
@@ -184,7 +178,7 @@ private:
                     return hit;
             }
             if (Count && h < undecided_)
-                count_byte(text_[h], ends_);
+                count_plain(text_, h, h + 1, lines_);
         }
         return npos;
     }
@@ -223,7 +217,7 @@ private:
                            4);
         }
         if (Count && i > from)
-            add_lanes(text_, from, i, counts.total(), ends_);
+            add_lanes(text_, from, i, counts.total(), lines_);
         from = i;
         return hit == npos ? npos : accept(hit, i);
     }
@@ -257,8 +251,8 @@ private:
 
     std::string_view text_;
     const NeedleForms& forms_;
-    LineEnds& ends_;
-    const LineEnds before_;
+    LineCount& lines_;
+    const LineCount before_;
     const std::size_t tails_;       // positions with room for the tail
     const std::size_t undecided_;   // the first position without room for every form
 };
@@ -267,31 +261,31 @@ private:
 
 std::size_t find_needle(std::string_view text, std::string_view needle)
 {
-    LineEnds unused;
+    LineCount unused;
     const SearchStop stop = FormSearch<false>(text, NeedleForms(needle), unused).run();
     return stop.found ? stop.at : text.npos;
 }
 
-SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineEnds& ends)
+SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines)
 {
-    return FormSearch<true>(text, forms, ends).run();
+    return FormSearch<true>(text, forms, lines).run();
 }
 
-void count_line_ends(std::string_view text, LineEnds& ends)
+void count_line_ends(std::string_view text, LineCount& lines)
 {
     std::size_t i = 0;
 #ifdef QD_BYTE_VECTORS
     if (!text.empty()) {
-        count_byte(text[0], ends);
+        count_plain(text, 0, 1, lines);
         i = 1;
     }
     LaneCounts counts;
     for (; i + Lanes <= text.size(); i += Lanes)
         counts.add(line_end_lanes(load(text.data() + i), load(text.data() + i - 1)), 1);
     if (i > 1)
-        add_lanes(text, 1, i, counts.total(), ends);
+        add_lanes(text, 1, i, counts.total(), lines);
 #endif
-    count_plain(text, i, text.size(), ends);
+    count_plain(text, i, text.size(), lines);
 }
 
 std::size_t line_start_before(std::string_view text, std::size_t at)

@@ -2,6 +2,8 @@
 // the work on a long log, and the count of the lines it passes over.
 #pragma once
 
+#include "line_count.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -43,17 +45,9 @@ struct NeedleForms {
     constexpr std::size_t longest() const { return tail.size() + std::max(heads[0].size(), heads[1].size()); }
 };
 
-// Line ends as lines are numbered everywhere: LF, CR LF and a lone CR each
-// end a line, a NUL is a character of its line. Counted over text taken in
-// consecutive views, a CR at the end of one and a LF at the start of the next
-// end one line.
-struct LineEnds {
-    std::uint64_t count = 0;
-    bool afterCr = false;   // the text counted so far ends in CR
-};
-
-// Adds the line ends of text.
-void count_line_ends(std::string_view text, LineEnds& ends);
+// Adds the line ends of text to lines, as lines.add(text) does, many bytes
+// at a time.
+void count_line_ends(std::string_view text, LineCount& lines);
 
 // Where a search over one view stopped.
 struct SearchStop {
@@ -63,11 +57,11 @@ struct SearchStop {
 };
 
 // Searches text for the first whole form and adds the line ends of text
-// before stop.at, in one pass over the text. A view that ends without a hit
+// before stop.at to lines, in one pass over the text. A view that ends without a hit
 // leaves its last forms.longest() - 1 characters undecided: the search goes
 // on with the next view beginning at stop.at, so that no form is missed and
 // no line end counted twice. Only forms that begin within text are found.
-SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineEnds& ends);
+SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines);
 
 // Where the line that holds position at begins: after the last line end
 // before at, or 0.

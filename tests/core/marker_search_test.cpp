@@ -109,14 +109,14 @@ Expected search_in_views(std::string_view text, const NeedleForms& forms, std::v
 {
     ends.push_back(text.size());
     std::sort(ends.begin(), ends.end());
-    LineEnds lines{0, afterCr};
+    LineCount lines{0, afterCr};
     std::size_t from = 0;
     for (std::size_t end : ends) {
         if (end < from)
             continue;
         const SearchStop stop = find_counting(text.substr(from, end - from), forms, lines);
         if (stop.found || end == text.size())
-            return {from + stop.at, stop.found, lines.count, lines.afterCr};
+            return {from + stop.at, stop.found, lines.ends, lines.afterCr};
         from += stop.at;
     }
     return {};
@@ -151,17 +151,17 @@ TEST(FindCounting, AgreesWithStringFindAndAByteCountAtEveryOffset)
                                143u, 144u, 145u, 200u, 300u}) {
         for (bool afterCr : {false, true}) {
             const std::string plain = filler(length);
-            LineEnds lines{0, afterCr};
+            LineCount lines{0, afterCr};
             const SearchStop stop = find_counting(plain, Markers, lines);
-            expect_same({stop.at, stop.found, lines.count, lines.afterCr}, expected(plain, FormA, FormB, afterCr),
+            expect_same({stop.at, stop.found, lines.ends, lines.afterCr}, expected(plain, FormA, FormB, afterCr),
                         "no form, length " + std::to_string(length));
             for (std::string_view form : {FormA, FormB}) {
                 for (std::size_t at = 0; at + form.size() <= length; ++at) {
                     std::string text = plain;
                     text.replace(at, form.size(), form);
-                    LineEnds found{0, afterCr};
+                    LineCount found{0, afterCr};
                     const SearchStop hit = find_counting(text, Markers, found);
-                    expect_same({hit.at, hit.found, found.count, found.afterCr},
+                    expect_same({hit.at, hit.found, found.ends, found.afterCr},
                                 expected(text, FormA, FormB, afterCr),
                                 std::string(form) + " at " + std::to_string(at) + " of " + std::to_string(length));
                 }
@@ -188,13 +188,13 @@ TEST(FindCounting, DenseNearMarkersAreNotFound)
         {std::string(200, '<') + "\n" + std::string(100, 'D') + "IAG <2A4D3263 0=1", 300, 1},
     };
     for (const auto& c : cases) {
-        LineEnds lines;
+        LineCount lines;
         const SearchStop stop = find_counting(c.text, Markers, lines);
         EXPECT_EQ(stop.found ? stop.at : std::string_view::npos, c.at) << c.text;
         if (stop.found)
-            EXPECT_EQ(lines.count, c.lines) << c.text;
+            EXPECT_EQ(lines.ends, c.lines) << c.text;
         else
-            EXPECT_EQ(lines.count + line_ends_before(c.text.substr(stop.at), c.text.size() - stop.at, lines.afterCr),
+            EXPECT_EQ(lines.ends + line_ends_before(c.text.substr(stop.at), c.text.size() - stop.at, lines.afterCr),
                       c.lines)
                 << c.text;
     }
@@ -234,9 +234,9 @@ TEST(FindCounting, AgreesWithTheReferenceOnRandomTextsInViews)
         Expected want = expected(text, a, b, afterCr);
         Expected got = search_in_views(text, forms, viewEnds, afterCr);
         if (!got.found) {   // the undecided rest: every line end of the text
-            LineEnds lines{got.lines, got.afterCr};
+            LineCount lines{got.lines, got.afterCr};
             count_line_ends(std::string_view(text).substr(got.at), lines);
-            got = {text.size(), false, lines.count, lines.afterCr};
+            got = {text.size(), false, lines.ends, lines.afterCr};
             want = {text.size(), false, line_ends_before(text, text.size(), afterCr),
                     text.empty() ? afterCr : text.back() == '\r'};
         }
@@ -245,7 +245,7 @@ TEST(FindCounting, AgreesWithTheReferenceOnRandomTextsInViews)
     }
 }
 
-TEST(CountLineEnds, LongRunsAndViewsCarryTheCr)
+TEST(CountLineCount, LongRunsAndViewsCarryTheCr)
 {
     // Runs far longer than a lane's counter holds; a CR LF cut by every view
     // end counts once.
@@ -265,14 +265,14 @@ TEST(CountLineEnds, LongRunsAndViewsCarryTheCr)
     for (const auto& c : cases) {
         for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{17}, c.text.size() / 2 + 1}) {
             cut = std::min(cut, c.text.size());
-            LineEnds lines;
+            LineCount lines;
             count_line_ends(std::string_view(c.text).substr(0, cut), lines);
             count_line_ends(std::string_view(c.text).substr(cut), lines);
-            EXPECT_EQ(lines.count, c.lines) << c.text.size() << " characters cut at " << cut;
-            LineEnds searched;
+            EXPECT_EQ(lines.ends, c.lines) << c.text.size() << " characters cut at " << cut;
+            LineCount searched;
             const std::string withMarker = c.text + std::string(FormB);
             const SearchStop stop = find_counting(withMarker, Markers, searched);
-            EXPECT_TRUE(stop.found && stop.at == c.text.size() && searched.count == c.lines) << c.text.size();
+            EXPECT_TRUE(stop.found && stop.at == c.text.size() && searched.ends == c.lines) << c.text.size();
         }
     }
 }
