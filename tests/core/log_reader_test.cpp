@@ -114,7 +114,7 @@ std::string utf16(std::u16string_view text, bool big)
     return out;
 }
 
-TEST(LogReader, LineCountAndEncodings)
+TEST(LogReader, LineEndsAndEncodings)
 {
     const struct {
         const char* name;
@@ -245,7 +245,7 @@ TEST(LogReader, SkipCountsTheLinesItPassesOver)
 
 // Long runs of nothing but line ends, far more than a small counter holds:
 // the line of the needle after them is still right.
-TEST(LogReader, SkipCountsLongRunsOfLineCount)
+TEST(LogReader, SkipCountsLongRunsOfLineEnds)
 {
     const struct {
         std::string run;

@@ -245,35 +245,25 @@ TEST(FindCounting, AgreesWithTheReferenceOnRandomTextsInViews)
     }
 }
 
-TEST(CountLineCount, LongRunsAndViewsCarryTheCr)
+TEST(CountLineEnds, LongRunsAndViewsCarryTheCr)
 {
-    // Runs far longer than a lane's counter holds; a CR LF cut by every view
-    // end counts once.
-    std::string crlf;
-    for (int i = 0; i < 7000; ++i)
-        crlf += "\r\n";
-    const struct {
-        std::string text;
-        std::uint64_t lines;
-    } cases[] = {
-        {std::string(10000, '\n'), 10000},
-        {std::string(10001, '\r'), 10001},
-        {crlf, 7000},
-        {"x" + std::string(4079, '\n') + "\r\n" + std::string(3, '\0'), 4080},
-        {"\n\r\n\r\r", 4},
-    };
-    for (const auto& c : cases) {
-        for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{17}, c.text.size() / 2 + 1}) {
-            cut = std::min(cut, c.text.size());
-            LineCount lines;
-            count_line_ends(std::string_view(c.text).substr(0, cut), lines);
-            count_line_ends(std::string_view(c.text).substr(cut), lines);
-            EXPECT_EQ(lines.ends, c.lines) << c.text.size() << " characters cut at " << cut;
-            LineCount searched;
-            const std::string withMarker = c.text + std::string(FormB);
-            const SearchStop stop = find_counting(withMarker, Markers, searched);
-            EXPECT_TRUE(stop.found && stop.at == c.text.size() && searched.ends == c.lines) << c.text.size();
+    // Runs of each line end far longer than a lane's counter holds, after a
+    // NUL; a CR LF cut by a view's end counts once.
+    for (std::string_view unit : {"\n", "\r", "\r\n", "\n\n", "\r\r\n"}) {
+        const std::size_t times = 5000;
+        std::string text(1, '\0');
+        for (std::size_t i = 0; i < times; ++i)
+            text += unit;
+        const std::uint64_t lines = times * (unit == "\n\n" || unit == "\r\r\n" ? 2 : 1);
+        for (std::size_t cut : {std::size_t{0}, std::size_t{2}, std::size_t{17}, text.size() / 2, text.size()}) {
+            LineCount counted;
+            count_line_ends(std::string_view(text).substr(0, cut), counted);
+            count_line_ends(std::string_view(text).substr(cut), counted);
+            EXPECT_EQ(counted.ends, lines) << testing::PrintToString(unit) << " cut at " << cut;
         }
+        LineCount searched;
+        const SearchStop stop = find_counting(text + std::string(FormB), Markers, searched);
+        EXPECT_TRUE(stop.found && stop.at == text.size() && searched.ends == lines) << testing::PrintToString(unit);
     }
 }
 
