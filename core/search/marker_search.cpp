@@ -195,6 +195,9 @@ private:
         const std::size_t secondAt = lastAt > 1 ? lastAt - 1 : lastAt;
         const Bytes first = splat(tail.front());
         const Bytes second = splat(tail[secondAt]);
+        const std::string_view a = forms_.heads[0], b = forms_.heads[1];
+        const bool headed = !a.empty() && !b.empty();
+        const Bytes headEnds[2] = {splat(headed ? a.back() : 0), splat(headed ? b.back() : 0)};
         const char* const p = text_.data();
         const std::size_t end = undecided_;
         LaneCounts counts;
@@ -208,7 +211,7 @@ private:
             };
             const Mask h0 = group(c0, q), h1 = group(c1, q + Lanes), h2 = group(c2, q + 2 * Lanes),
                        h3 = group(c3, q + 3 * Lanes);
-            if (any_set(h0 | h1 | h2 | h3) && (hit = step_hit(i, h0, h1, h2, h3)) != npos)
+            if (any_set(h0 | h1 | h2 | h3) && (hit = step_hit(i, h0, h1, h2, h3, headed ? headEnds : nullptr)) != npos)
                 break;
             if constexpr (Count)
                 counts.add(line_end_lanes(c0, load(q - 1)) + line_end_lanes(c1, load(q + Lanes - 1)) +
@@ -223,17 +226,15 @@ private:
     }
 
     // The first candidate of the step at i whose form is there in full.
-    // Where every form has a head, candidates without a head's last
-    // character before them are dropped first, all lanes at once.
-    std::size_t step_hit(std::size_t i, Mask h0, Mask h1, Mask h2, Mask h3) const
+    // Where every form has a head (ends: their last characters), candidates
+    // without one of them before them are dropped first, all lanes at once.
+    std::size_t step_hit(std::size_t i, Mask h0, Mask h1, Mask h2, Mask h3, const Bytes* ends) const
     {
-        const std::string_view a = forms_.heads[0], b = forms_.heads[1];
-        if (i > 0 && !a.empty() && !b.empty()) {
-            const Bytes endA = splat(a.back()), endB = splat(b.back());
+        if (ends && i > 0) {
             const char* q = text_.data() + i - 1;
             auto headed = [&](Mask h, const char* at) {
                 const Bytes c = load(at);
-                return h & ((c == endA) | (c == endB));
+                return h & ((c == ends[0]) | (c == ends[1]));
             };
             h0 = headed(h0, q), h1 = headed(h1, q + Lanes), h2 = headed(h2, q + 2 * Lanes),
             h3 = headed(h3, q + 3 * Lanes);
