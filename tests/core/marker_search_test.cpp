@@ -170,15 +170,17 @@ TEST(FindCounting, AgreesWithStringFindAndAByteCountAtEveryOffset)
     }
 }
 
+struct Dense {
+    std::string text;
+    std::size_t at;   // npos: not found
+    std::uint64_t lines;
+};
+
+// Tails without a head, heads without a tail, and the forms cut short; a
+// whole form after them is found, with the lines before it.
 TEST(FindCounting, DenseNearMarkersAreNotFound)
 {
-    // Tails without a head, heads without a tail, and the forms cut short;
-    // a whole form after them is found, with the lines before it.
-    const struct {
-        std::string text;
-        std::size_t at;   // npos: not found
-        std::uint64_t lines;
-    } cases[] = {
+    const Dense cases[] = {
         {"DIAL DATA DDDD DIAG DIAGNOSTICS DIA DIAG<2A4 DIAG <2A4D326 \n", std::string_view::npos, 1},
         {"D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D\r", std::string_view::npos, 1},
         {"DIAG  <2A4D3263 DIAG <2A4D3262 0=10> DIAGDIAGDIAG x<2A4D3263 1=0>\n", std::string_view::npos, 1},
