@@ -57,10 +57,11 @@ struct SearchStop {
 };
 
 // Searches text for the first whole form and adds the line ends of text
-// before stop.at to lines, in one pass over the text. A view that ends without a hit
-// leaves its last forms.longest() - 1 characters undecided: the search goes
-// on with the next view beginning at stop.at, so that no form is missed and
-// no line end counted twice. Only forms that begin within text are found.
+// before stop.at to lines, in one pass over the text. A view that ends
+// without a hit leaves its last forms.longest() - 1 characters undecided:
+// the search goes on with the next view beginning at stop.at, so that no
+// form is missed and no line end counted twice. Only forms that begin within
+// text are found.
 SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines);
 
 // Where the line that holds position at begins: after the last line end
