@@ -6,11 +6,13 @@
 #include "clipboard_viewer.h"
 #include "decode_sources.h"
 #include "error_boxes.h"
+#include "guide.h"
 #include "out_of_memory.h"
 #include "report_box.h"
 #include "report_files.h"
 #include "report_buffer.h"
 #include "resource_ids.h"
+#include "window_size.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -54,6 +56,10 @@ void start_up(HWND window)
     mainWindow.fileMenu = GetSubMenu(mainWindow.menuBar, 0);
     mainWindow.windowColor = GetSysColor(COLOR_WINDOW);
     mainWindow.windowBrush = GetSysColorBrush(COLOR_WINDOW);
+
+    RECT bar;
+    GetWindowRect(mainWindow.statusBar, &bar);
+    fit_whole_report(window, mainWindow.reportBox, bar.bottom - bar.top);
 
     if (mainWindow.clipboardViewer) {
         // Joining the chain brings a change notification, which decodes the
@@ -131,6 +137,9 @@ bool run_command(HWND window, WORD command)
         return true;
     case IDM_CLIPBOARD_VIEWER:
         toggle_clipboard_viewer(window);
+        return true;
+    case IDM_GUIDE:
+        open_guide(window);
         return true;
     case IDM_CLOSE:
         DestroyWindow(window);

@@ -43,7 +43,13 @@
 !include "${EXAMPLES_NSH}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QalimoDiagnostics"
-!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; The Start-menu folder: the program, the guide, the example logs and the
+; uninstaller.
+!define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
+!define SHORTCUT "${MENU_FOLDER}\${PRODUCT}.lnk"
+!define GUIDE_SHORTCUT "${MENU_FOLDER}\Guide.lnk"
+!define EXAMPLES_SHORTCUT "${MENU_FOLDER}\Examples.lnk"
+!define UNINSTALL_SHORTCUT "${MENU_FOLDER}\Uninstall.lnk"
 !define UNINSTALLER "uninstall.exe"
 !define GUIDE_NAME "guide.txt"
 ; The desktop program's main window: a dialog with this caption.
@@ -244,7 +250,11 @@ Section "${PRODUCT}" SecPrograms
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
+  CreateDirectory "${MENU_FOLDER}"
   CreateShortCut "${SHORTCUT}" "$INSTDIR\#qdw.exe"
+  CreateShortCut "${GUIDE_SHORTCUT}" "$INSTDIR\${GUIDE_NAME}"
+  CreateShortCut "${EXAMPLES_SHORTCUT}" "$INSTDIR\examples"
+  CreateShortCut "${UNINSTALL_SHORTCUT}" "$INSTDIR\${UNINSTALLER}"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -363,6 +373,10 @@ Section "Uninstall"
   !insertmacro REMOVE_PROGRAM_FILE "$INSTDIR\#qdw.exe"
   !insertmacro REMOVE_PROGRAM_FILE "$INSTDIR\qd.exe"
   Delete "${SHORTCUT}"
+  Delete "${GUIDE_SHORTCUT}"
+  Delete "${EXAMPLES_SHORTCUT}"
+  Delete "${UNINSTALL_SHORTCUT}"
+  RMDir "${MENU_FOLDER}"
   Delete "$INSTDIR\${GUIDE_NAME}"
   !insertmacro REMOVE_EXAMPLES
   RMDir "$INSTDIR\examples"
