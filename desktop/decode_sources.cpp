@@ -3,11 +3,15 @@
 
 #include "decoder.h"
 #include "error_boxes.h"
+#include "every_report_text.h"
 #include "log_file.h"
 #include "main_window.h"
 #include "report_buffer.h"
+#include "report_hint.h"
 #include "system_clipboard.h"
 
+#include <commctrl.h>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -20,6 +24,31 @@ void empty_report()
 {
     if (ReportBuffer* report = current_report_buffer())
         clear_report_buffer(*report);
+}
+
+bool report_shows_none()
+{
+    const ReportBuffer* report = current_report_buffer();
+    return report && report->text && holds_no_report({report->text, report->length});
+}
+
+// In the default view, a source without a report by its rules may still
+// hold some by the every-report reading: part 0 then says so.
+void hint_every_report(std::uint64_t reports)
+{
+    if (reports > 0)
+        SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0,
+                     reinterpret_cast<LPARAM>(every_report_hint(reports).c_str()));
+}
+
+std::uint64_t count_in_clipboard()
+{
+    SystemClipboard clipboard;
+    if (!clipboard.open())
+        return 0;
+    const std::uint64_t reports = count_every_report(clipboard.text()).reports;
+    clipboard.close();
+    return reports;
 }
 
 } // namespace
@@ -36,8 +65,14 @@ void load_log_file(const char* name)
     source.stream = file;
     source.readAhead = is_regular_file(file);
     decode_diagnostics(InputMode::LineStream, source);
+    std::uint64_t reports = 0;
+    if (report_shows_none()) {
+        std::rewind(file);
+        reports = count_every_report(file).reports;
+    }
     std::fclose(file);
     show_report(name);
+    hint_every_report(reports);
 }
 
 void decode_clipboard()
@@ -51,14 +86,17 @@ void decode_clipboard()
     }
     mainWindow.decodingClipboard = true;
     int reads = 0;
+    std::uint64_t reports = 0;
     do {
         mainWindow.clipboardChangedMeanwhile = false;
         empty_report();
         SystemClipboard clipboard;
         DecodeSource source;
         source.clipboard = &clipboard;
-        decode_diagnostics(InputMode::ClipboardText, source);
+        const bool none = decode_diagnostics(InputMode::ClipboardText, source) == 1 || report_shows_none();
+        reports = none ? count_in_clipboard() : 0;
     } while (mainWindow.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
     mainWindow.decodingClipboard = false;
     show_report("Report from clipboard");
+    hint_every_report(reports);
 }
