@@ -1,0 +1,27 @@
+// Geometric growth in front of the report buffer's own exact growth.
+#include "growing_report.h"
+
+#include "report_buffer.h"
+
+#include <cstdlib>
+
+void append_growing(LinePieces pieces)
+{
+    ReportBuffer* buffer = current_report_buffer();
+    if (!buffer || !buffer->text)
+        return;
+    std::size_t lineLength = line_prefix().size() + 3;   // and CR, LF, the zero
+    for (std::string_view piece : pieces)
+        lineLength += piece.size();
+    const std::size_t needed = buffer->length + lineLength;
+    if (buffer->capacity < needed) {
+        const std::size_t roomier = needed + needed / 2;
+        // When the larger block cannot be had, the buffer's own growth tries
+        // the exact size.
+        if (auto* grown = static_cast<char*>(std::realloc(buffer->text, roomier))) {
+            buffer->text = grown;
+            buffer->capacity = roomier;
+        }
+    }
+    append_report_line(*buffer, pieces);
+}
