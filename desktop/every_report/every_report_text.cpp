@@ -1,108 +1,91 @@
-// The every-report reading over memory or a stream, and the number of
-// reports it found, told by the closing line it writes.
+// The every-report reading over memory or a stream, through the text or JSON
+// Lines writer, counting the reports as the reading tells them.
 #include "every_report_text.h"
 
-#include "all_reports.h"
-#include "file_blocks.h"
+#include "json_lines.h"
 #include "line_output.h"
-#include "report_rows.h"
-
-#include <charconv>
-#include <string>
+#include "reports.h"
+#include "text_report.h"
 
 namespace {
 
-// The whole rest of the text as one view: nothing to read, nothing to copy.
-class MemoryBlocks final : public FileBlocks {
+// Hands everything on to the writer of the form (or to none, for a count)
+// and keeps the number of reports from the end of the run.
+class CountingWriter final : public ReportWriter {
 public:
-    explicit MemoryBlocks(std::string_view text) : text_(text) {}
-    std::string_view advance(std::size_t used, std::size_t) override
+    explicit CountingWriter(ReportWriter* inner) : inner_(inner) {}
+    bool wants_raw() const override { return inner_ && inner_->wants_raw(); }
+    void begin_report(const ReportHead& head) override
     {
-        at_ += used;
-        return text_.substr(at_ < text_.size() ? at_ : text_.size());
+        if (inner_)
+            inner_->begin_report(head);
     }
-    int error() const override { return 0; }
+    void message(LinePieces text, std::uint64_t line) override
+    {
+        if (inner_)
+            inner_->message(text, line);
+    }
+    void row(const ReportRow& row, const DecodeSlots& slots) override
+    {
+        if (inner_)
+            inner_->row(row, slots);
+    }
+    void end_report(const ReportHead& head) override
+    {
+        if (inner_)
+            inner_->end_report(head);
+    }
+    void end_run(std::uint64_t reports) override
+    {
+        reports_ = reports;
+        if (inner_)
+            inner_->end_run(reports);
+    }
+    std::uint64_t reports() const { return reports_; }
 
 private:
-    std::string_view text_;
-    std::size_t at_ = 0;
+    ReportWriter* inner_;
+    std::uint64_t reports_ = 0;
 };
 
-// The sink in use during one reading: lines go on to the caller's sink
-// (or nowhere), and the last one is kept, for it tells the count.
-LineSink forwardTo = nullptr;
-std::string lastLine;
-
-void keeping_sink(LinePieces pieces)
+template <typename Read>
+EveryReportResult with_writer(EveryReportForm form, bool write, Read read)
 {
-    lastLine.clear();
-    for (std::string_view piece : pieces)
-        lastLine += piece;
-    if (forwardTo)
-        forwardTo(pieces);
+    TextReportWriter text(true);
+    JsonLinesWriter json;
+    ReportWriter* inner = !write ? nullptr : form == EveryReportForm::JsonLines ? static_cast<ReportWriter*>(&json)
+                                                                                : &text;
+    CountingWriter counting(inner);
+    EveryReportResult result;
+    result.readError = read(counting);
+    result.reports = counting.reports();
+    return result;
 }
 
-std::uint64_t leading_number(std::string_view text)
+EveryReportResult over_text(std::string_view text, EveryReportForm form, bool write)
 {
-    std::uint64_t n = 0;
-    std::from_chars(text.data(), text.data() + text.size(), n);
-    return n;
+    return with_writer(form, write, [&](ReportWriter& writer) {
+        decode_text_reports(Reading::EveryReport, text, writer);
+        return 0;
+    });
 }
 
-// "N reports found" or the no-report line; in JSON Lines the last report's
-// object, whose number is the count, or the object without a report.
-std::uint64_t reports_told(std::string_view last, EveryReportForm form)
+EveryReportResult over_stream(std::FILE* stream, EveryReportForm form, bool write)
 {
-    if (form == EveryReportForm::JsonLines) {
-        constexpr std::string_view Head = "{\"report\":";
-        return last.starts_with(Head) ? leading_number(last.substr(Head.size())) : 0;
-    }
-    return last == NoReportFound ? 0 : leading_number(last);
-}
-
-EveryReportResult run(DecodeSource& source, EveryReportForm form, LineSink sink)
-{
-    const LineSink previous = line_sink();
-    forwardTo = sink;
-    lastLine.clear();
-    set_line_sink(keeping_sink);
-    struct Restore {
-        LineSink sink;
-        ~Restore() { set_line_sink(sink); }
-    } restore{previous};
-    source.json = form == EveryReportForm::JsonLines;
-    decode_all_reports(source);
-    // The closing line is the prefix-free text the reading wrote.
-    return {reports_told(lastLine, form), source.readError};
-}
-
-EveryReportResult over_text(std::string_view text, EveryReportForm form, LineSink sink)
-{
-    MemoryBlocks blocks(text);
-    DecodeSource source;
-    source.blocks = &blocks;
-    return run(source, form, sink);
-}
-
-EveryReportResult over_stream(std::FILE* stream, EveryReportForm form, LineSink sink)
-{
-    DecodeSource source;
-    source.stream = stream;
-    return run(source, form, sink);
+    return with_writer(form, write, [&](ReportWriter& writer) {
+        DecodeSource source;
+        source.stream = stream;
+        decode_reports(Reading::EveryReport, source, writer);
+        return source.readError;
+    });
 }
 
 } // namespace
 
-EveryReportResult write_every_report(std::string_view text, EveryReportForm form)
-{
-    return over_text(text, form, line_sink());
-}
+EveryReportResult write_every_report(std::string_view text, EveryReportForm form) { return over_text(text, form, true); }
 
-EveryReportResult write_every_report(std::FILE* stream, EveryReportForm form)
-{
-    return over_stream(stream, form, line_sink());
-}
+EveryReportResult write_every_report(std::FILE* stream, EveryReportForm form) { return over_stream(stream, form, true); }
 
-EveryReportResult count_every_report(std::string_view text) { return over_text(text, EveryReportForm::Text, nullptr); }
+EveryReportResult count_every_report(std::string_view text) { return over_text(text, EveryReportForm::Text, false); }
 
-EveryReportResult count_every_report(std::FILE* stream) { return over_stream(stream, EveryReportForm::Text, nullptr); }
+EveryReportResult count_every_report(std::FILE* stream) { return over_stream(stream, EveryReportForm::Text, false); }
