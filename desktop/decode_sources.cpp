@@ -4,6 +4,7 @@
 #include "decoder.h"
 #include "error_boxes.h"
 #include "every_report_text.h"
+#include "every_report_view.h"
 #include "log_file.h"
 #include "main_window.h"
 #include "report_buffer.h"
@@ -60,6 +61,15 @@ void load_log_file(const char* name)
         show_open_error("Cannot open file");
         return;
     }
+    if (name != mainWindow.lastFile)
+        lstrcpynA(mainWindow.lastFile, name, sizeof mainWindow.lastFile);
+    mainWindow.lastSourceIsFile = true;
+    mainWindow.lastSourceIsClipboard = false;
+    if (mainWindow.everyReport) {
+        view_log_file(file, name);
+        std::fclose(file);
+        return;
+    }
     empty_report();
     DecodeSource source;
     source.stream = file;
@@ -85,10 +95,16 @@ void decode_clipboard()
         return;
     }
     mainWindow.decodingClipboard = true;
+    mainWindow.lastSourceIsFile = false;
+    mainWindow.lastSourceIsClipboard = true;
     int reads = 0;
     std::uint64_t reports = 0;
     do {
         mainWindow.clipboardChangedMeanwhile = false;
+        if (mainWindow.everyReport) {
+            view_clipboard();
+            continue;
+        }
         empty_report();
         SystemClipboard clipboard;
         DecodeSource source;
@@ -97,6 +113,8 @@ void decode_clipboard()
         reports = none ? count_in_clipboard() : 0;
     } while (mainWindow.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
     mainWindow.decodingClipboard = false;
+    if (mainWindow.everyReport)
+        return;
     show_report("Report from clipboard");
     hint_every_report(reports);
 }

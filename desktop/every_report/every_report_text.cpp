@@ -14,7 +14,8 @@ namespace {
 class CountingWriter final : public ReportWriter {
 public:
     explicit CountingWriter(ReportWriter* inner) : inner_(inner) {}
-    bool wants_raw() const override { return inner_ && inner_->wants_raw(); }
+    RawValues* raw_values() override { return inner_ ? inner_->raw_values() : nullptr; }
+    bool wants_line_numbers() const override { return inner_ && inner_->wants_line_numbers(); }
     void begin_report(const ReportHead& head) override
     {
         if (inner_)
@@ -51,7 +52,7 @@ private:
 template <typename Read>
 EveryReportResult with_writer(EveryReportForm form, bool write, Read read)
 {
-    TextReportWriter text(true);
+    ReportsTextWriter text;
     JsonLinesWriter json;
     ReportWriter* inner = !write ? nullptr : form == EveryReportForm::JsonLines ? static_cast<ReportWriter*>(&json)
                                                                                 : &text;

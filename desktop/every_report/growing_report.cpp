@@ -4,6 +4,7 @@
 #include "report_buffer.h"
 
 #include <cstdlib>
+#include <cstring>
 
 void append_growing(LinePieces pieces)
 {
@@ -24,4 +25,21 @@ void append_growing(LinePieces pieces)
         }
     }
     append_report_line(*buffer, pieces);
+}
+
+bool set_report_text(ReportBuffer& buffer, std::string_view text)
+{
+    if (buffer.capacity < text.size() + 1) {
+        auto* grown = static_cast<char*>(std::realloc(buffer.text, text.size() + 1));
+        if (!grown)
+            return false;
+        buffer.text = grown;
+        buffer.capacity = text.size() + 1;
+    }
+    if (!text.empty())
+        std::memcpy(buffer.text, text.data(), text.size());
+    buffer.length = text.size();
+    buffer.text[buffer.length] = '\0';
+    buffer.linesLost = false;
+    return true;
 }

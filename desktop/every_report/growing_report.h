@@ -6,3 +6,12 @@
 #include "line_output.h"
 
 void append_growing(LinePieces pieces);
+
+#include "report_buffer.h"
+
+#include <string_view>
+
+// Replaces the buffer's text with text, as it stands (its lines already
+// carry their prefix and line ends). False, the text unchanged, when the
+// buffer cannot hold it.
+bool set_report_text(ReportBuffer& buffer, std::string_view text);
