@@ -75,7 +75,7 @@ HWND create_call_list(HWND parent, int id)
         LVCOLUMNA column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         column.fmt = format.rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = charWidth * static_cast<int>((format.width ? format.width : 24) + 2);
+        column.cx = charWidth * static_cast<int>((format.width ? format.width : 10) + 1);
         column.pszText = title.data();
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
     }
