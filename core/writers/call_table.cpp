@@ -22,9 +22,6 @@ constexpr std::size_t CauseRow = row_of("Termination Cause");
 static_assert(std::max({SetupRow, NegotiationRow, TxRateRow, RxRateRow, RetrainsRow, RenegsRow, CauseRow}) <
               KeyRowCount);
 
-// How every split-record message of a report ends.
-constexpr std::string_view SplitRecordEnd = " (split record): values shown as read!";
-
 constexpr std::string_view NoOkNote = "no OK";
 constexpr std::string_view SplitNote = "split";
 
@@ -197,8 +194,9 @@ std::string CallSummary::text() const
         std::array<std::size_t, std::size(CauseShortNames)> order;
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [this](std::size_t a, std::size_t b) { return byCause_[a] > byCause_[b]; });
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return byCause_[a] != byCause_[b] ? byCause_[a] > byCause_[b] : a < b;
+        });
         out += " (";
         for (std::size_t i = 0; i < order.size() && byCause_[order[i]] != 0; ++i) {
             if (i != 0)
@@ -229,22 +227,22 @@ std::string CallSummary::text() const
     return out;
 }
 
-void CallRowsWriter::begin_report(const ReportHead& head)
+void CallRowBuilder::begin(const ReportHead& head)
 {
     call_ = CallRow{};
     call_.report = head.number;
 }
 
-void CallRowsWriter::message(LinePieces text, std::uint64_t)
+void CallRowBuilder::message(LinePieces text)
 {
     std::string line;
     for (std::string_view piece : text)
         line += piece;
-    if (std::string_view(line).ends_with(SplitRecordEnd))
+    if (std::string_view(line).ends_with(SplitRecordMessageEnd))
         call_.splitRecord = true;
 }
 
-void CallRowsWriter::row(const ReportRow& r, const DecodeSlots&)
+void CallRowBuilder::row(const ReportRow& r)
 {
     switch (r.row) {
     case SetupRow: call_.setup = coded(CallSetupResultCodes, r.first); break;
@@ -261,8 +259,7 @@ void CallRowsWriter::row(const ReportRow& r, const DecodeSlots&)
     }
 }
 
-// The head is complete here in every reading.
-void CallRowsWriter::end_report(const ReportHead& head)
+const CallRow& CallRowBuilder::end(const ReportHead& head)
 {
     call_.report = head.number;
     call_.line = head.line;
@@ -271,10 +268,8 @@ void CallRowsWriter::end_report(const ReportHead& head)
     call_.contextCut = head.contextCut;
     call_.time = parse_call_time(head.context);
     call_.ok = head.ok;
-    add_call(call_);
+    return call_;
 }
-
-void CallRowsWriter::end_run(std::uint64_t reports) { input_done(reports); }
 
 std::string call_table_header()
 {
@@ -287,8 +282,9 @@ std::string call_table_line(const CallRow& call)
     return table_line([&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
 }
 
-void CallTableWriter::add_call(const CallRow& call)
+void CallTableWriter::end_report(const ReportHead& head)
 {
+    const CallRow& call = builder_.end(head);
     if (!headerWritten_)
         write_line(call_table_header());
     headerWritten_ = true;
@@ -304,7 +300,7 @@ void CallTableWriter::add_call(const CallRow& call)
     summary_.add(call);
 }
 
-void CallTableWriter::input_done(std::uint64_t reports)
+void CallTableWriter::end_run(std::uint64_t reports)
 {
     if (reports == 0) {
         std::string line;

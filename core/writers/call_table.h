@@ -107,20 +107,15 @@ private:
     std::array<std::uint64_t, std::size(CauseShortNames)> byCause_{};
 };
 
-// A writer that makes one CallRow of each report and hands it on.
-class CallRowsWriter : public ReportWriter {
+// Gathers the CallRow of a report from what a writer is told about it; a
+// list view or a web page fills its rows with it as the table does.
+class CallRowBuilder {
 public:
-    void begin_report(const ReportHead& head) final;
-    void message(LinePieces text, std::uint64_t line) final;
-    void row(const ReportRow& row, const DecodeSlots& slots) final;
-    void end_report(const ReportHead& head) final;
-    void end_run(std::uint64_t reports) final;
-
-protected:
-    ~CallRowsWriter() = default;
-    virtual void add_call(const CallRow& call) = 0;
-    // One input has been read; reports is how many it held.
-    virtual void input_done(std::uint64_t reports) = 0;
+    void begin(const ReportHead& head);
+    void message(LinePieces text);
+    void row(const ReportRow& row);
+    // The finished row; the head is complete here in every reading.
+    const CallRow& end(const ReportHead& head);
 
 private:
     CallRow call_;
@@ -133,8 +128,14 @@ private:
 //     CallTableWriter table;
 //     for each input: table.name_input(name); decode it into table;
 //     table.finish();
-class CallTableWriter final : public CallRowsWriter {
+class CallTableWriter final : public ReportWriter {
 public:
+    void begin_report(const ReportHead& head) override { builder_.begin(head); }
+    void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
+    void row(const ReportRow& row, const DecodeSlots&) override { builder_.row(row); }
+    void end_report(const ReportHead& head) override;
+    void end_run(std::uint64_t reports) override;
+
     // The name of the next input ("" for none), for an input without calls;
     // the calls themselves are named by their heads.
     void name_input(std::string_view name) { inputName_ = name; }
@@ -142,9 +143,7 @@ public:
     void finish();
 
 private:
-    void add_call(const CallRow& call) override;
-    void input_done(std::uint64_t reports) override;
-
+    CallRowBuilder builder_;
     std::string inputName_;
     bool headerWritten_ = false;
     bool headingWritten_ = false;   // the current input's name line

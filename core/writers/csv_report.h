@@ -34,6 +34,8 @@ class CsvWriter final : public ReportWriter {
 public:
     explicit CsvWriter(ByteSink sink) : sink_(sink) {}
 
+    // A report's messages and values are kept until its record is written
+    // whole, at its end.
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
