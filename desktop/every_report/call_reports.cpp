@@ -1,5 +1,5 @@
-// One reading, two writers: the every-report text, whose report boundaries
-// are noted as it grows, and the call rows with their summary.
+// One reading, told to the every-report text writer, whose report
+// boundaries are noted as it grows, and to the call rows with their summary.
 #include "call_reports.h"
 
 #include "growing_report.h"
@@ -9,59 +9,46 @@
 
 namespace {
 
-class RowCollector final : public CallRowsWriter {
-public:
-    explicit RowCollector(CallReports& reports) : reports_(reports) {}
-
-private:
-    void add_call(const CallRow& call) override
-    {
-        reports_.rows.push_back(call);
-        summary_.add(call);
-    }
-    void input_done(std::uint64_t) override { reports_.summary = summary_.text(); }
-
-    CallReports& reports_;
-    CallSummary summary_;
-};
-
 class ViewWriter final : public ReportWriter {
 public:
-    explicit ViewWriter(CallReports& reports) : reports_(reports), rows_(reports) {}
+    explicit ViewWriter(CallReports& reports) : reports_(reports) {}
 
-    RawValues* raw_values() override { return rows_.raw_values(); }
+    bool wants_line_numbers() const override { return text_.wants_line_numbers(); }
     void begin_report(const ReportHead& head) override
     {
         reports_.spans.push_back({reports_.text.length, 0});
         text_.begin_report(head);
-        rows_.begin_report(head);
+        builder_.begin(head);
     }
     void message(LinePieces text, std::uint64_t line) override
     {
         text_.message(text, line);
-        rows_.message(text, line);
+        builder_.message(text);
     }
     void row(const ReportRow& row, const DecodeSlots& slots) override
     {
         text_.row(row, slots);
-        rows_.row(row, slots);
+        builder_.row(row);
     }
     void end_report(const ReportHead& head) override
     {
         text_.end_report(head);
-        rows_.end_report(head);
+        const CallRow& call = builder_.end(head);
+        reports_.rows.push_back(call);
+        summary_.add(call);
         reports_.spans.back().end = reports_.text.length;
     }
     void end_run(std::uint64_t reports) override
     {
         text_.end_run(reports);
-        rows_.end_run(reports);
+        reports_.summary = summary_.text();
     }
 
 private:
     CallReports& reports_;
     ReportsTextWriter text_;
-    RowCollector rows_;
+    CallRowBuilder builder_;
+    CallSummary summary_;
 };
 
 // The text's buffer as the line sink's, for one reading.

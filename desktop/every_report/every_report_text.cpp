@@ -2,6 +2,7 @@
 // Lines writer, counting the reports as the reading tells them.
 #include "every_report_text.h"
 
+#include "call_table.h"
 #include "json_lines.h"
 #include "line_output.h"
 #include "reports.h"
@@ -54,12 +55,14 @@ EveryReportResult with_writer(EveryReportForm form, bool write, Read read)
 {
     ReportsTextWriter text;
     JsonLinesWriter json;
-    ReportWriter* inner = !write ? nullptr : form == EveryReportForm::JsonLines ? static_cast<ReportWriter*>(&json)
-                                                                                : &text;
-    CountingWriter counting(inner);
+    CallTableWriter table;
+    ReportWriter* const forms[] = {&text, &json, &table};
+    CountingWriter counting(write ? forms[static_cast<int>(form)] : nullptr);
     EveryReportResult result;
     result.readError = read(counting);
     result.reports = counting.reports();
+    if (write && form == EveryReportForm::CallTable)
+        table.finish();
     return result;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
-enum class EveryReportForm { Text, JsonLines };
+// The text of -all, the JSON Lines of -all -json, the call table (a header,
+// a line per call, the summary).
+enum class EveryReportForm { Text, JsonLines, CallTable };
 
 struct EveryReportResult {
     std::uint64_t reports = 0;   // 0: the input held none
