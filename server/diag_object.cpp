@@ -104,6 +104,12 @@ public:
             return E_POINTER;
         return every_report_response(response, EveryReportForm::JsonLines, lines);
     }
+    HRESULT STDMETHODCALLTYPE get_CallTable(BSTR response, BSTR* table) override
+    {
+        if (!table)
+            return E_POINTER;
+        return every_report_response(response, EveryReportForm::CallTable, table);
+    }
 
 private:
     // The non-delegating IUnknown of an aggregated instance.

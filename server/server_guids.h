@@ -24,3 +24,4 @@
 // Member ids IQDDiag2 adds.
 #define QD_DISPID_ALL_REPORTS 3
 #define QD_DISPID_ALL_REPORTS_JSON 4
+#define QD_DISPID_CALL_TABLE 5

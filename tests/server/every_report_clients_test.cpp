@@ -5,7 +5,11 @@
 // interface in a type library one minor version up.
 #include "banner.h"
 #include "com_clients.h"
+#include "every_report_text.h"
 #include "expected_report.h"
+#include "growing_report.h"
+#include "line_output.h"
+#include "report_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,20 @@ struct Answer {
     bool null = true;
 };
 
+// The call table of the same core in this process, with the banner, as the
+// server must hand it over.
+std::string local_call_table(const std::string& text, const std::string& prefix)
+{
+    ReportBuffer buffer;
+    set_line_prefix(prefix);
+    set_report_buffer(&buffer);
+    set_line_sink(append_growing);
+    write_every_report(text, EveryReportForm::CallTable);
+    set_report_buffer(nullptr);
+    set_line_prefix({});
+    return banner(prefix) + std::string(buffer.text, buffer.length);
+}
+
 Answer call(IQDDiag2* diag, bool json, BSTR response)
 {
     Bstr out;
@@ -120,6 +138,9 @@ TEST_F(EveryReport, EarlyBoundAnswersAsTheConsoleProgram)
         const Answer json = call(diag, true, response.text);
         EXPECT_EQ(json.hr, found);
         EXPECT_EQ(json.text, expected.json);
+        Bstr table;
+        EXPECT_EQ(diag->get_CallTable(response.text, &table.text), found);
+        EXPECT_EQ(table.str(), local_call_table(file_bytes(folder() + name), "MDM "));
     }
     // The old interface on the same object, with its old answer.
     IQDDiag* old = nullptr;
@@ -231,6 +252,8 @@ void check_script(const char* script)
         expected[std::string(name) + " all"] = e.all + "\r\n";
         expected[std::string(name) + " mdm"] = e.mdmAll + "\r\n";
         expected[std::string(name) + " json"] = e.json + "\r\n";
+        // The script reads the file as text: LF stays LF.
+        expected[std::string(name) + " table"] = local_call_table(file_bytes(folder() + name), "MDM ") + "\r\n";
     }
     EXPECT_EQ(blocks, expected);
 }

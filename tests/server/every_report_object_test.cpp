@@ -107,7 +107,36 @@ TEST(EveryReportObject, AnswersWithBannerPrefixAndResult)
         EXPECT_EQ(lines.rfind('{', 0), 0u) << "no prefix in JSON Lines: " << lines;
         EXPECT_EQ(lines.find("\r\n{"), c.hr == S_OK ? lines.find("\r\n{\"report\":2") : std::string::npos);
     }
+    {
+        // The call table: banner, a header, a line per call, the summary.
+        Text response(TwoCalls);
+        Text prefix("");
+        ASSERT_EQ(diag->put_Prefix(prefix.text), S_OK);
+        Text table;
+        EXPECT_EQ(diag->get_CallTable(response.text, &table.text), S_OK);
+        const std::string text = table.str();
+        const std::string banner = with_banner("", "");
+        ASSERT_EQ(text.rfind(banner, 0), 0u) << text;
+        std::vector<std::string> lines;
+        for (std::size_t at = banner.size(); at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << text;
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        ASSERT_EQ(lines.size(), 4u) << text;
+        EXPECT_EQ(lines[0].rfind("   #", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("   1      1", 0), 0u) << lines[1];
+        EXPECT_NE(lines[1].find("carrier lost"), std::string::npos) << lines[1];
+        EXPECT_EQ(lines[2].rfind("   2      4", 0), 0u) << lines[2];
+        EXPECT_EQ(lines[3].rfind("2 calls: ", 0), 0u) << lines[3];
+        Text none("NO CARRIER\n");
+        Text empty;
+        EXPECT_EQ(diag->get_CallTable(none.text, &empty.text), S_FALSE);
+        EXPECT_EQ(empty.str(), with_banner("", "no recognizable data found!\r\n"));
+    }
     EXPECT_EQ(diag->get_AllReports(nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(diag->get_CallTable(nullptr, nullptr), E_POINTER);
     EXPECT_EQ(diag->get_AllReportsJson(nullptr, nullptr), E_POINTER);
     // A null response is the empty text.
     Text answer;

@@ -17,5 +17,7 @@ for (var i = 0; i < names.length; ++i) {
     WScript.Echo(diag.AllReports(text));
     WScript.Echo("=== " + names[i] + " json");
     WScript.Echo(diag.AllReportsJson(text));
+    WScript.Echo("=== " + names[i] + " table");
+    WScript.Echo(diag.CallTable(text));
 }
 WScript.Echo("=== end");

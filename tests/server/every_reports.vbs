@@ -1,6 +1,7 @@
 ' A VBScript client of the every-report members of Qdw.QDDiag: for each
 ' input in the folder given, prints "=== NAME all", "=== NAME mdm" (prefix
-' "MDM ") and "=== NAME json" before the answers, and "=== end" last, so
+' "MDM ") and "=== NAME json" and "=== NAME table"
+' (prefix "MDM ") before the answers, and "=== end" last, so
 ' that a silent failure shows.
 Dim diag, fso, folder, name, file, text
 Set fso = CreateObject("Scripting.FileSystemObject")
@@ -18,5 +19,7 @@ For Each name In Array("calls.log", "v34-timestamped.log", "v90-plain.log", "bad
     WScript.Echo diag.AllReports(text)
     WScript.Echo "=== " & name & " json"
     WScript.Echo diag.AllReportsJson(text)
+    WScript.Echo "=== " & name & " table"
+    WScript.Echo diag.CallTable(text)
 Next
 WScript.Echo "=== end"
