@@ -56,7 +56,8 @@ HRESULT every_report_response(BSTR response, EveryReportForm form, BSTR* out)
     const auto reports = unless_out_of_memory(
         [&]() -> long long {
             CallScope scope(buffer, json);
-            if (!json)
+            // As the console writes them: the banner before -all's text only.
+            if (form == EveryReportForm::Text)
                 write_banner();
             return static_cast<long long>(
                 write_every_report(std::string_view(narrow.text(), narrow.length()), form).reports);

@@ -1,15 +1,11 @@
 // The members IQDDiag2 adds, from VBScript, JScript and C++ clients of
 // #qdw.exe, against what the native console program writes for the same
-// texts (`qd -all`, `qd -all +MDM`, `qd -all -json`, made by
+// texts (`qd -all`, `qd -all +MDM`, `qd -all -json`, `qd -calls +MDM`, made by
 // every_report/native_expectations.sh); IQDDiag2 is the class's default
 // interface in a type library one minor version up.
 #include "banner.h"
 #include "com_clients.h"
-#include "every_report_text.h"
 #include "expected_report.h"
-#include "growing_report.h"
-#include "line_output.h"
-#include "report_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +54,14 @@ struct Expected {
     std::string all;      // prefix empty
     std::string mdmAll;   // prefix "MDM "
     std::string json;
+    std::string mdmCalls;   // `qd -calls` with prefix "MDM "
 };
 
 Expected expected_for(const std::string& name)
 {
     const std::string base = folder() + name;
     return {banner("") + crlf(file_bytes(base + ".all")), banner("MDM ") + crlf(file_bytes(base + ".mdm.all")),
-            crlf(file_bytes(base + ".json"))};
+            crlf(file_bytes(base + ".json")), crlf(file_bytes(base + ".calls"))};
 }
 
 IQDDiag2* create_remote_diag2()
@@ -81,20 +78,6 @@ struct Answer {
     std::string text;
     bool null = true;
 };
-
-// The call table of the same core in this process, with the banner, as the
-// server must hand it over.
-std::string local_call_table(const std::string& text, const std::string& prefix)
-{
-    ReportBuffer buffer;
-    set_line_prefix(prefix);
-    set_report_buffer(&buffer);
-    set_line_sink(append_growing);
-    write_every_report(text, EveryReportForm::CallTable);
-    set_report_buffer(nullptr);
-    set_line_prefix({});
-    return banner(prefix) + std::string(buffer.text, buffer.length);
-}
 
 Answer call(IQDDiag2* diag, bool json, BSTR response)
 {
@@ -140,7 +123,7 @@ TEST_F(EveryReport, EarlyBoundAnswersAsTheConsoleProgram)
         EXPECT_EQ(json.text, expected.json);
         Bstr table;
         EXPECT_EQ(diag->get_CallTable(response.text, &table.text), found);
-        EXPECT_EQ(table.str(), local_call_table(file_bytes(folder() + name), "MDM "));
+        EXPECT_EQ(table.str(), expected.mdmCalls);
     }
     // The old interface on the same object, with its old answer.
     IQDDiag* old = nullptr;
@@ -252,8 +235,7 @@ void check_script(const char* script)
         expected[std::string(name) + " all"] = e.all + "\r\n";
         expected[std::string(name) + " mdm"] = e.mdmAll + "\r\n";
         expected[std::string(name) + " json"] = e.json + "\r\n";
-        // The script reads the file as text: LF stays LF.
-        expected[std::string(name) + " table"] = local_call_table(file_bytes(folder() + name), "MDM ") + "\r\n";
+        expected[std::string(name) + " table"] = e.mdmCalls + "\r\n";
     }
     EXPECT_EQ(blocks, expected);
 }

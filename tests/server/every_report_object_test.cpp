@@ -108,17 +108,15 @@ TEST(EveryReportObject, AnswersWithBannerPrefixAndResult)
         EXPECT_EQ(lines.find("\r\n{"), c.hr == S_OK ? lines.find("\r\n{\"report\":2") : std::string::npos);
     }
     {
-        // The call table: banner, a header, a line per call, the summary.
+        // The call table: a header, a line per call, the summary.
         Text response(TwoCalls);
         Text prefix("");
         ASSERT_EQ(diag->put_Prefix(prefix.text), S_OK);
         Text table;
         EXPECT_EQ(diag->get_CallTable(response.text, &table.text), S_OK);
         const std::string text = table.str();
-        const std::string banner = with_banner("", "");
-        ASSERT_EQ(text.rfind(banner, 0), 0u) << text;
         std::vector<std::string> lines;
-        for (std::size_t at = banner.size(); at < text.size();) {
+        for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find("\r\n", at);
             ASSERT_NE(end, std::string::npos) << text;
             lines.push_back(text.substr(at, end - at));
@@ -133,7 +131,7 @@ TEST(EveryReportObject, AnswersWithBannerPrefixAndResult)
         Text none("NO CARRIER\n");
         Text empty;
         EXPECT_EQ(diag->get_CallTable(none.text, &empty.text), S_FALSE);
-        EXPECT_EQ(empty.str(), with_banner("", "no recognizable data found!\r\n"));
+        EXPECT_EQ(empty.str(), "no recognizable data found!\r\n");
     }
     EXPECT_EQ(diag->get_AllReports(nullptr, nullptr), E_POINTER);
     EXPECT_EQ(diag->get_CallTable(nullptr, nullptr), E_POINTER);

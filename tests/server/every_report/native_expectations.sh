@@ -4,7 +4,8 @@
 #   NAME            the input (example logs, and texts made here)
 #   NAME.all        `qd -all NAME` after its banner
 #   NAME.mdm.all    `qd -all +MDM NAME` after its banner
-#   NAME.json       `qd -all -json NAME`
+#   NAME.json       `qd -all -json <NAME` (standard input: no file name in the objects)
+#   NAME.calls      `qd -calls +MDM <NAME` (read as standard input: no name line)
 # The tests compare the automation object's answers on the same texts.
 #   native_expectations.sh NATIVE_QD EXAMPLES_DIR OUT_DIR
 set -euo pipefail
@@ -36,6 +37,7 @@ fi
 for name in calls.log v34-timestamped.log v90-plain.log bad-pairs.log other-stamps.log none.log bytes.log big.log; do
   "$qd" -all "$out/$name" | tail -n +4 >"$out/$name.all"
   "$qd" -all +MDM "$out/$name" | tail -n +4 >"$out/$name.mdm.all"
-  "$qd" -all -json "$out/$name" >"$out/$name.json"
+  "$qd" -all -json <"$out/$name" >"$out/$name.json"
+  "$qd" -calls +MDM <"$out/$name" >"$out/$name.calls"
 done
 echo "expectations written to $out"
