@@ -77,6 +77,30 @@ third.log:
     EXPECT_EQ(nothing, "no recognizable data found!\n");
 }
 
+TEST(CallTable, SplitRecordsKnownByTheirMessage)
+{
+    using Pieces = std::vector<std::string_view>;
+    const struct {
+        Pieces pieces;
+        bool split;
+    } cases[] = {
+        {{"line 20 continues on line 21 (split record): values shown as read!"}, true},
+        {{"line ", "20", " continues on line ", "21", " (split record): values shown as read!"}, true},
+        {{"line 20 continues on line 21 (split ", "record): values", " shown as read!", ""}, true},
+        {{"unrecognized key 7!"}, false},
+        {{"line 20 continues on line 21 (split record): values shown as read"}, false},
+        {{"(split record): values shown as read!x"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        CallRowBuilder builder;
+        const ReportHead h = head(1, 1, "");
+        builder.begin(h);
+        builder.message(c.pieces);
+        EXPECT_EQ(builder.end(h).splitRecord, c.split) << testing::PrintToString(c.pieces);
+    }
+}
+
 TEST(CallTable, SummaryCountsCausesMostFirst)
 {
     CallSummary summary;
