@@ -56,6 +56,14 @@ std::uint64_t count_in_clipboard()
 
 void load_log_file(const char* name)
 {
+    if (every_report_reading_beside()) {
+        // Made once the reading has ended.
+        if (name != mainWindow.lastFile)
+            lstrcpynA(mainWindow.lastFile, name, sizeof mainWindow.lastFile);
+        mainWindow.lastSourceIsFile = true;
+        mainWindow.lastSourceIsClipboard = false;
+        return;
+    }
     std::FILE* file = open_log_file(name);
     if (!file) {
         show_open_error("Cannot open file");
@@ -92,6 +100,12 @@ void decode_clipboard()
     // text. So a nested request only asks for one more decode afterwards.
     if (mainWindow.decodingClipboard) {
         mainWindow.clipboardChangedMeanwhile = true;
+        return;
+    }
+    if (every_report_reading_beside()) {
+        // Made once the reading has ended.
+        mainWindow.lastSourceIsFile = false;
+        mainWindow.lastSourceIsClipboard = true;
         return;
     }
     mainWindow.decodingClipboard = true;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <memory>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -23,11 +25,28 @@ constexpr int TableShareNumerator = 2;
 constexpr int TableShareDenominator = 5;
 constexpr int TableMinimum = 80;
 
-CallReports& reports()
+// A clipboard text this long is read on a thread of its own, so that the
+// window keeps answering; a shorter one is read at once.
+constexpr std::size_t ReadBesideFrom = 4u << 20;
+
+std::unique_ptr<CallReports>& shown()
 {
-    static CallReports held;
+    static std::unique_ptr<CallReports> held = std::make_unique<CallReports>();
     return held;
 }
+
+CallReports& reports() { return *shown(); }
+
+// The reading beside the window's thread. While it runs no other decode
+// starts: a request meanwhile is remembered and made once it has ended.
+struct ReadingBeside {
+    std::thread thread;
+    std::string text;                      // the clipboard's copy
+    std::unique_ptr<CallReports> result;
+    bool outOfMemory = false;
+    bool running = false;
+    bool requestWaiting = false;
+} beside;
 
 std::string shownSource;
 
@@ -122,8 +141,70 @@ void view_log_file(std::FILE* file, const char* name)
     show_read(name);
 }
 
+bool every_report_reading_beside()
+{
+    if (beside.running)
+        beside.requestWaiting = true;
+    return beside.running;
+}
+
+void on_every_report_read(HWND window)
+{
+    if (!beside.running)
+        return;
+    beside.thread.join();
+    beside.running = false;
+    std::string().swap(beside.text);
+    std::unique_ptr<CallReports> result = std::move(beside.result);
+    if (beside.outOfMemory) {
+        beside.outOfMemory = false;
+        show_out_of_memory();
+    } else if (mainWindow.everyReport && result) {
+        shown() = std::move(result);
+        show_read("Report from clipboard");
+    }
+    if (beside.requestWaiting) {
+        beside.requestWaiting = false;
+        if (mainWindow.lastSourceIsFile)
+            load_log_file(mainWindow.lastFile);
+        else if (mainWindow.lastSourceIsClipboard)
+            decode_clipboard();
+    }
+    (void)window;
+}
+
+void end_every_report_reading()
+{
+    if (beside.running)
+        beside.thread.join();
+    beside = ReadingBeside{};
+}
+
+namespace {
+
+void read_beside(std::string_view text)
+{
+    beside.text.assign(text);
+    beside.result = std::make_unique<CallReports>();
+    beside.running = true;
+    HWND window = GetParent(mainWindow.reportBox);
+    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Reading every report..."));
+    beside.thread = std::thread([window] {
+        try {
+            read_call_reports(beside.text, *beside.result);
+        } catch (const std::bad_alloc&) {
+            beside.outOfMemory = true;
+        }
+        PostMessageA(window, WM_EVERY_REPORT_READ, 0, 0);
+    });
+}
+
+} // namespace
+
 void view_clipboard()
 {
+    if (every_report_reading_beside())
+        return;
     SystemClipboard clipboard;
     if (!clipboard.open()) {
         CallReports& read = reports();
@@ -134,8 +215,14 @@ void view_clipboard()
         show_read("Report from clipboard");
         return;
     }
+    const std::string_view text = clipboard.text();
+    if (text.size() >= ReadBesideFrom) {
+        read_beside(text);
+        clipboard.close();
+        return;
+    }
     // Read where it lies: the clipboard stays open for the reading.
-    read_call_reports(clipboard.text(), reports());
+    read_call_reports(text, reports());
     clipboard.close();
     show_read("Report from clipboard");
 }

@@ -22,6 +22,17 @@ int lay_out_every_report(int width, int height);
 void view_log_file(std::FILE* file, const char* name);
 void view_clipboard();
 
+// The window's message when a reading beside its thread has ended.
+inline constexpr UINT WM_EVERY_REPORT_READ = WM_APP + 1;
+
+// True while a long clipboard text is read beside the window's thread; the
+// request of the caller is then made once the reading has ended.
+bool every_report_reading_beside();
+// Takes the result of that reading into the view (WM_EVERY_REPORT_READ).
+void on_every_report_read(HWND window);
+// Waits for a reading still running and drops its result; at the window's end.
+void end_every_report_reading();
+
 // The selected call's report into the report box.
 void show_selected_call();
 

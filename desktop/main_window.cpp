@@ -109,6 +109,7 @@ void on_drop(HDROP drop)
 void shut_down(HWND window)
 {
     PostQuitMessage(0);
+    end_every_report_reading();
     if (mainWindow.clipboardViewer)
         leave_clipboard_chain(window);
     // Detached first, so that the window's own teardown does not destroy the
@@ -223,6 +224,9 @@ INT_PTR handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         mainWindow.windowColor = GetSysColor(COLOR_WINDOW);
         mainWindow.windowBrush = GetSysColorBrush(COLOR_WINDOW);
         return FALSE;
+    case WM_EVERY_REPORT_READ:
+        on_every_report_read(window);
+        return TRUE;
     case WM_DROPFILES:
         on_drop(reinterpret_cast<HDROP>(wParam));
         return TRUE;

@@ -51,6 +51,15 @@ private:
     CallSummary summary_;
 };
 
+// The text of the reading in progress: not the current report buffer, which
+// stays the window's (a reading may run beside the window's thread).
+ReportBuffer* collecting = nullptr;
+void collect_line(LinePieces pieces)
+{
+    if (collecting)
+        append_growing_to(*collecting, pieces);
+}
+
 // The text's buffer as the line sink's, for one reading.
 template <typename Read>
 void read_into(CallReports& reports, Read read)
@@ -60,19 +69,17 @@ void read_into(CallReports& reports, Read read)
     reports.rows.clear();
     reports.summary.clear();
     reports.readError = 0;
-    ReportBuffer* previousBuffer = current_report_buffer();
     const LineSink previousSink = line_sink();
     struct Restore {
-        ReportBuffer* buffer;
         LineSink sink;
         ~Restore()
         {
-            set_report_buffer(buffer);
+            collecting = nullptr;
             set_line_sink(sink);
         }
-    } restore{previousBuffer, previousSink};
-    set_report_buffer(&reports.text);
-    set_line_sink(append_growing);
+    } restore{previousSink};
+    collecting = &reports.text;
+    set_line_sink(collect_line);
     ViewWriter writer(reports);
     read(writer);
 }

@@ -31,7 +31,9 @@ struct CallReports {
 };
 
 // Empties reports and fills it. May throw std::bad_alloc; text.linesLost
-// tells of lines that found no room.
+// tells of lines that found no room. Uses the process-wide line sink for
+// the reading's time, not the current report buffer: it may run on a thread
+// of its own while no other decode runs.
 void read_call_reports(std::string_view text, CallReports& reports);
 // An open text stream, read to its end and left open.
 void read_call_reports(std::FILE* stream, CallReports& reports);

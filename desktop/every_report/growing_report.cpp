@@ -8,8 +8,14 @@
 
 void append_growing(LinePieces pieces)
 {
-    ReportBuffer* buffer = current_report_buffer();
-    if (!buffer || !buffer->text)
+    if (ReportBuffer* buffer = current_report_buffer())
+        append_growing_to(*buffer, pieces);
+}
+
+void append_growing_to(ReportBuffer& target, LinePieces pieces)
+{
+    ReportBuffer* buffer = &target;
+    if (!buffer->text)
         return;
     std::size_t lineLength = line_prefix().size() + 3;   // and CR, LF, the zero
     for (std::string_view piece : pieces)

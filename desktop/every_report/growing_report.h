@@ -7,6 +7,10 @@
 
 void append_growing(LinePieces pieces);
 
+struct ReportBuffer;
+// The same into buffer, which need not be the current one.
+void append_growing_to(ReportBuffer& buffer, LinePieces pieces);
+
 #include "report_buffer.h"
 
 #include <string_view>

@@ -1,8 +1,9 @@
 // Benchmark (prints figures, asserts nothing): a clipboard text of 100 MB
 // holding 100 000 reports in the every-report view: how long the table
-// takes to fill (the reading, the rows and the first call's report, during
-// which the window answers no message), against the core's every-report
-// reading of the same text into the -all text alone, in the same run.
+// takes to fill (the reading beside the window's thread, the rows and the
+// first call's report) and the longest the window's thread was busy with
+// one round of messages meanwhile, against the core's every-report reading
+// of the same text into the -all text alone, in the same run.
 // Run under the Wine rig:  scripts/rig-run build/windows wine build/windows/bin/every_report_bench.exe
 #include "window_harness.h"
 
@@ -10,6 +11,7 @@
 #include "growing_report.h"
 #include "report_buffer.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <cstdio>
 #include <string>
@@ -72,10 +74,21 @@ int main()
     // filled table.
     start = seconds_now();
     TestWindow w({false, nullptr, true});
-    pump_until([] { return ListView_GetItemCount(mainWindow.callList) == 100000; }, 600000);
+    // The window's making and its start-up decode: the clipboard's copy.
+    const double making = seconds_now() - start;
+    double longest = 0;
+    while (ListView_GetItemCount(mainWindow.callList) != 100000 && seconds_now() - start < 600) {
+        const double round = seconds_now();
+        pump_pending();
+        longest = std::max(longest, seconds_now() - round);
+        Sleep(1);
+    }
     const double filling = seconds_now() - start;
-    std::printf("table filled: %d rows, first report %zu bytes, %.2f s (%.2f x the reading alone)\n",
-                ListView_GetItemCount(mainWindow.callList), w.report_box_text().size(), filling, filling / reading);
+    std::printf("table filled: %d rows, first report %zu bytes, %.2f s (%.2f x the reading alone); "
+                "the window's making with the clipboard's copy %.3f s, then its thread busy for at most %.3f s "
+                "at a time\n",
+                ListView_GetItemCount(mainWindow.callList), w.report_box_text().size(), filling, filling / reading,
+                making, longest);
     // Moving to another call and sorting by a column, once filled.
     start = seconds_now();
     ListView_SetItemState(mainWindow.callList, 50000, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

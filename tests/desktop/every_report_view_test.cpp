@@ -295,4 +295,42 @@ TEST_F(EveryReportView, ClipboardFillsTheTableAlsoInViewerModeWithTheViewToggled
     EXPECT_EQ(row_count(), 4);
 }
 
+TEST_F(EveryReportView, LongClipboardTextIsReadBesideTheWindowAndRequestsMeanwhileFollow)
+{
+    std::ifstream in(expectations() + "calls.log", std::ios::binary);
+    const std::string calls = crlf(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::string lots;
+    while (lots.size() < (6u << 20))
+        lots += calls;
+    const int lotsOfCalls = static_cast<int>(lots.size() / calls.size()) * 4;
+    const std::string path = expectations() + "other-stamps.log";
+    set_clipboard_text(lots);
+    TestWindow w({false, nullptr, true});
+    // The window has answered every message so far, the reading still runs.
+    EXPECT_EQ(w.status_text(0), "Reading every report...");
+    EXPECT_EQ(row_count(), 0);
+    // Requests meanwhile: a file, then the clipboard again; the last one is
+    // made once the reading has ended.
+    load_log_file(path.c_str());
+    set_clipboard_text(calls);
+    w.command(IDM_PROCESS_CLIPBOARD);
+    EXPECT_EQ(row_count(), 0);
+    ASSERT_TRUE(pump_until([&] { return row_count() == 4; }, 60000)) << row_count();
+    EXPECT_EQ(w.status_text(0), "Report from clipboard");
+    EXPECT_EQ(w.report_box_text(), native("calls.log").reports[0]);
+    // The long text alone, read to its end.
+    set_clipboard_text(lots);
+    w.command(IDM_PROCESS_CLIPBOARD);
+    ASSERT_TRUE(pump_until([&] { return row_count() == lotsOfCalls; }, 60000)) << row_count();
+    // Turned off while a reading runs: the default view's report follows.
+    set_clipboard_text(lots);
+    w.command(IDM_PROCESS_CLIPBOARD);
+    w.command(IDM_EVERY_REPORT);
+    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == "Report from clipboard" && !mainWindow.everyReport; },
+                           60000));
+    pump_until([&] { return w.report_box_text().find("Diag Command") != std::string::npos; }, 60000);
+    EXPECT_EQ(w.report_box_text().find("Report 1"), std::string::npos);
+    EXPECT_EQ(row_count(), 0);
+}
+
 } // namespace
