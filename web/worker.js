@@ -72,6 +72,15 @@ function callRow(report) {
   return row;
 }
 
+// A log without reports has one object with no report number: its message.
+function addCall(calls, line) {
+  if (!line)
+    return;
+  const report = JSON.parse(line);
+  if (report.report !== null)
+    calls.push(callRow(report));
+}
+
 function callRows(jsonBlobParts) {
   const decoder = new TextDecoder();
   const calls = [];
@@ -81,12 +90,9 @@ function callRows(jsonBlobParts) {
     const lines = text.split('\n');
     rest = lines.pop();
     for (const line of lines)
-      if (line)
-        calls.push(callRow(JSON.parse(line)));
+      addCall(calls, line);
   }
-  rest += decoder.decode();
-  if (rest)
-    calls.push(callRow(JSON.parse(rest)));
+  addCall(calls, rest + decoder.decode());
   return calls;
 }
 

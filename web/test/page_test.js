@@ -1,0 +1,302 @@
+// The page in a real Chromium against the native qd: every example log and a
+// set of generated ones through the file input, the views and downloads
+// compared with what qd writes; a drop of several logs, pasted text, gzip, a
+// static server; and no request beyond the page's own files.
+//   node page_test.js --page DIR --qd QD --examples DIR --work DIR [--only NAME]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const http = require('http');
+const zlib = require('zlib');
+const {pathToFileURL} = require('url');
+const {startBrowser} = require('./browser');
+const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
+
+const WaitMs = 60000;
+// Every report is looked at up to this many; beyond it the first ones and the last.
+const ReportsLooked = 40;
+
+function options() {
+  const result = {};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2)
+    result[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of ['page', 'qd', 'examples', 'work'])
+    if (!result[name])
+      throw new Error('missing --' + name);
+  return result;
+}
+
+const failures = [];
+function check(what, problem) {
+  if (problem) {
+    failures.push(`${what}: ${problem}`);
+    console.log(`FAIL ${what}: ${problem}`);
+  } else {
+    console.log(`ok   ${what}`);
+  }
+}
+
+// The page shows a report one character per byte.
+function decodeText(bytes) {
+  return Buffer.from(bytes).toString('latin1');
+}
+
+// Logs made from the example of several calls: every line end, UTF-16 with a
+// byte-order mark both ways round, NUL and 8-bit bytes in and around the
+// reports.
+function generatedLogs(examples, work) {
+  const calls = fs.readFileSync(path.join(examples, 'calls.log'), 'latin1');
+  const lines = calls.split(/\r\n|\r|\n/);
+  const withEnds = (end) => Buffer.from(lines.join(end), 'latin1');
+  const utf16 = (bigEndian) => {
+    const body = Buffer.from('\ufeff' + lines.join('\r\n'), 'utf16le');
+    if (bigEndian)
+      body.swap16();
+    return body;
+  };
+  const cases = [
+    ['lf.log', withEnds('\n')],
+    ['cr.log', withEnds('\r')],
+    ['crlf.log', withEnds('\r\n')],
+    ['utf16le-bom.log', utf16(false)],
+    ['utf16be-bom.log', utf16(true)],
+    ['nul-bytes.log', Buffer.from(lines.map((line, i) => (i % 3 === 0 ? line + '\0\0' : line)).join('\n'), 'latin1')],
+    ['8bit-bytes.log', Buffer.from(lines.map((line, i) => (i % 2 === 0 ? '\xe4\xfc\x80\xff ' + line : line)).join('\r\n'), 'latin1')],
+    ['no-report.log', Buffer.from('ATZ\r\nOK\r\nATDT555\r\nNO CARRIER\r\n', 'latin1')],
+    ['empty.log', Buffer.alloc(0)],
+  ];
+  const dir = path.join(work, 'generated');
+  fs.mkdirSync(dir, {recursive: true});
+  return cases.map(([name, bytes]) => {
+    const file = path.join(dir, name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  });
+}
+
+async function waitDecoded(page, name) {
+  await page.waitForFunction((logName) => {
+    const status = document.getElementById('status').textContent;
+    return document.getElementById('progress-box').hidden &&
+           (status.startsWith(logName + ': ') || status.startsWith('Cannot decode'));
+  }, name, {timeout: WaitMs, polling: 50});
+  const status = await page.textContent('#status');
+  if (status.startsWith('Cannot decode'))
+    throw new Error(status);
+}
+
+async function download(page, selector) {
+  const [file] = await Promise.all([page.waitForEvent('download', {timeout: WaitMs}), page.click(selector)]);
+  return fs.readFileSync(await file.path());
+}
+
+async function tableRows(page) {
+  return page.$$eval('#table tbody tr', (rows) => rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
+}
+
+async function shownReport(page, view) {
+  await page.waitForFunction((wanted) => document.getElementById('report-text').dataset.view === wanted,
+                             view, {timeout: WaitMs, polling: 20});
+  return page.textContent('#report-text');
+}
+
+function headerOf(row) {
+  const [report, line, context, , , , , , ok] = row;
+  return `Report ${report} at line ${line}${ok === 'yes' ? '' : ' (no OK)'}${context ? ': ' + context : ''}`;
+}
+
+function rateCell(item) {
+  if (!item)
+    return '';
+  const value = (v) => (v == null ? 'NA' : v);
+  return `${value(item.values[0])}/${value(item.values[1])}`;
+}
+
+// The page's table, views and downloads for the log shown, against qd.
+async function compareShown(page, label, native) {
+  const rows = await tableRows(page);
+  const jsonReports = native.json.toString('utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  check(`${label}: one table row per report`, rows.length === native.reports.length ? null
+        : `${rows.length} rows, qd -all has ${native.reports.length} reports`);
+  rows.forEach((row, index) => {
+    if (index >= native.reports.length)
+      return;
+    const nativeHeader = decodeText(native.reports[index]).split('\n')[0];
+    const item = (id) => jsonReports[index].items.find((it) => it.id === id);
+    const problems = [];
+    if (headerOf(row) !== nativeHeader)
+      problems.push(`header ${JSON.stringify(headerOf(row))}, qd -all ${JSON.stringify(nativeHeader)}`);
+    if (row[4] !== rateCell(item('tx_data_rate_last_init')) || row[5] !== rateCell(item('rx_data_rate_last_init')))
+      problems.push(`rates ${row[4]} ${row[5]}`);
+    const termination = item('termination_cause');
+    if (row[7] !== (termination ? termination.value : ''))
+      problems.push(`termination ${row[7]}`);
+    if (problems.length)
+      check(`${label}: row ${index + 1}`, problems.join('; '));
+  });
+
+  // Down the table by keyboard: each report as qd -all writes it.
+  const count = Math.min(rows.length, native.reports.length);
+  if (count > 0) {
+    await page.click('#table tbody tr:first-child td');
+    let bad = null;
+    for (let index = 0; index < count && !bad; ++index) {
+      const look = index < ReportsLooked || index === count - 1;
+      if (index > 0) {
+        if (index === count - 1 && index > ReportsLooked)
+          await page.keyboard.press('End');
+        else if (!look)
+          continue;
+        else
+          await page.keyboard.press('ArrowDown');
+      }
+      const shown = await shownReport(page, String(index));
+      const wanted = decodeText(native.reports[index]);
+      if (shown !== wanted)
+        bad = `report ${index + 1}: ` + firstDifference(Buffer.from(shown, 'latin1'), Buffer.from(wanted, 'latin1'));
+    }
+    check(`${label}: selected reports equal qd -all's`, bad);
+  }
+
+  // The toggle, by keyboard: the default reading as plain qd writes it.
+  await page.focus('#default-view');
+  await page.keyboard.press('Space');
+  const first = await shownReport(page, 'first');
+  check(`${label}: default view equals qd`, sameApartFromBuild(Buffer.from(first, 'latin1'), native.first));
+  await page.keyboard.press('Space');
+
+  check(`${label}: text download equals qd -all`, sameApartFromBuild(await download(page, '#download-text'), native.every));
+  const json = await download(page, '#download-json');
+  check(`${label}: JSON download equals qd -all -json`, json.equals(native.json) ? null : firstDifference(json, native.json));
+}
+
+async function throughFileInput(page, url, file, nativeFile, label) {
+  await page.goto(url);
+  await page.setInputFiles('#file', file);
+  await waitDecoded(page, path.basename(file));
+  await compareShown(page, label || path.basename(file), nativeAnswers(options().qd, nativeFile || file));
+}
+
+// The page's files over HTTP from 127.0.0.1, as any static server gives them.
+function staticServer(dir) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css'};
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
+    const file = path.join(dir, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'content-type': types[path.extname(file)] || 'application/octet-stream'});
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function main() {
+  const opts = options();
+  fs.mkdirSync(opts.work, {recursive: true});
+  const pageDir = path.resolve(opts.page);
+  const pageUrl = pathToFileURL(path.join(pageDir, 'index.html')).href;
+  const examples = fs.readdirSync(opts.examples).filter((name) => name.endsWith('.log')).sort()
+      .map((name) => path.join(opts.examples, name));
+  const generated = generatedLogs(opts.examples, opts.work);
+
+  const {browser, stop} = await startBrowser(opts.work);
+  const server = await staticServer(pageDir);
+  const serverUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+  try {
+    const context = await browser.newContext({acceptDownloads: true});
+    const requests = [];
+    context.on('request', (request) => requests.push(request.url()));
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error')
+        errors.push(message.text());
+    });
+
+    for (const file of [...examples, ...generated])
+      if (!opts.only || path.basename(file).includes(opts.only))
+        await throughFileInput(page, pageUrl, file);
+
+    if (!opts.only) {
+      // gzip, inflated by the browser.
+      const gz = path.join(opts.work, 'generated', 'calls.log.gz');
+      fs.writeFileSync(gz, zlib.gzipSync(fs.readFileSync(path.join(opts.examples, 'calls.log'))));
+      await throughFileInput(page, pageUrl, gz, path.join(opts.examples, 'calls.log'), 'calls.log.gz');
+
+      // Several logs at once: each one chosen in turn.
+      await page.goto(pageUrl);
+      await page.setInputFiles('#file', examples);
+      for (const file of examples) {
+        const name = path.basename(file);
+        await page.selectOption('#logs', {label: name});
+        await waitDecoded(page, name);
+        const rows = await tableRows(page);
+        const reports = nativeAnswers(opts.qd, file).reports.length;
+        check(`several logs: ${name} chosen`, rows.length === reports ? null : `${rows.length} rows, ${reports} reports`);
+      }
+
+      // Pasted text.
+      await page.goto(pageUrl);
+      const pasted = fs.readFileSync(path.join(opts.examples, 'calls.log'), 'latin1');
+      await page.click('#paste-box summary');
+      await page.fill('#paste', pasted);
+      await page.click('#decode-paste');
+      await waitDecoded(page, 'pasted text');
+      const json = await download(page, '#download-json');
+      const native = nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log')).json;
+      check('pasted text: JSON download equals qd -all -json', json.equals(native) ? null : firstDifference(json, native));
+
+      // A click in the chart selects the call under it.
+      await page.goto(pageUrl);
+      await page.setInputFiles('#file', path.join(opts.examples, 'calls.log'));
+      await waitDecoded(page, 'calls.log');
+      const box = await page.locator('#chart svg').boundingBox();
+      await page.mouse.click(box.x + box.width - 14, box.y + box.height / 2);
+      const selectedRow = await page.$eval('#table tbody tr[aria-selected="true"]', (row) => row.cells[0].textContent);
+      const last = (await tableRows(page)).length;
+      check('chart: a click at the right end selects the last call', selectedRow === String(last) ? null
+            : `report ${selectedRow} selected, ${last} calls`);
+      const causes = await page.$$eval('#causes li', (items) => items.map((item) => item.textContent));
+      check('chart: termination causes counted', causes.length > 0 ? null : 'no causes listed');
+
+      // A phone's width: nothing wider than the screen but the table and report, which scroll.
+      await page.setViewportSize({width: 360, height: 740});
+      const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+      check('phone width: the page fits 360 px', wide <= 360 ? null : `page is ${wide} px wide`);
+      await page.setViewportSize({width: 1280, height: 800});
+
+      // The same page from a static server.
+      await throughFileInput(page, serverUrl, path.join(opts.examples, 'calls.log'), null, 'calls.log over HTTP');
+    }
+
+    const own = (url) => url.startsWith(pathToFileURL(pageDir).href + '/') ||
+                         url.startsWith(`http://127.0.0.1:${server.address().port}/`) ||
+                         url.startsWith('blob:') || url.startsWith('data:');
+    const foreign = requests.filter((url) => !own(url));
+    check(`requests: only the page's own files (${requests.length} recorded)`,
+          foreign.length ? foreign.join(', ') : null);
+    const pageFiles = new Set(requests.filter((url) => url.startsWith('file:')).map((url) => path.basename(new URL(url).pathname)));
+    check('requests: the page loaded its files', ['index.html', 'style.css', 'qd-worker.js', 'chart.js', 'page.js']
+          .every((name) => pageFiles.has(name)) ? null : [...pageFiles].join(', '));
+    check('no script errors on the page', errors.length ? errors.join('; ') : null);
+    await context.close();
+  } finally {
+    server.close();
+    await stop();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
