@@ -82,4 +82,17 @@ async function startBrowser(workDir) {
   };
 }
 
-module.exports = {startBrowser};
+// Puts files into a file input by their paths, as the file dialog does: the
+// browser runs on this machine and reads them itself, at any size.
+async function chooseFiles(page, selector, files) {
+  const session = await page.context().newCDPSession(page);
+  try {
+    const {root} = await session.send('DOM.getDocument');
+    const {nodeId} = await session.send('DOM.querySelector', {nodeId: root.nodeId, selector});
+    await session.send('DOM.setFileInputFiles', {nodeId, files: [].concat(files).map((file) => path.resolve(file))});
+  } finally {
+    await session.detach();
+  }
+}
+
+module.exports = {startBrowser, chooseFiles};

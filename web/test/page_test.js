@@ -10,7 +10,7 @@ const path = require('path');
 const http = require('http');
 const zlib = require('zlib');
 const {pathToFileURL} = require('url');
-const {startBrowser} = require('./browser');
+const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
 
 const WaitMs = 60000;
@@ -174,7 +174,7 @@ async function compareShown(page, label, native) {
 
 async function throughFileInput(page, url, file, nativeFile, label) {
   await page.goto(url);
-  await page.setInputFiles('#file', file);
+  await chooseFiles(page, '#file', file);
   await waitDecoded(page, path.basename(file));
   await compareShown(page, label || path.basename(file), nativeAnswers(options().qd, nativeFile || file));
 }
@@ -231,7 +231,7 @@ async function main() {
 
       // Several logs at once: each one chosen in turn.
       await page.goto(pageUrl);
-      await page.setInputFiles('#file', examples);
+      await chooseFiles(page, '#file', examples);
       for (const file of examples) {
         const name = path.basename(file);
         await page.selectOption('#logs', {label: name});
@@ -254,7 +254,7 @@ async function main() {
 
       // A click in the chart selects the call under it.
       await page.goto(pageUrl);
-      await page.setInputFiles('#file', path.join(opts.examples, 'calls.log'));
+      await chooseFiles(page, '#file', path.join(opts.examples, 'calls.log'));
       await waitDecoded(page, 'calls.log');
       const box = await page.locator('#chart svg').boundingBox();
       await page.mouse.click(box.x + box.width - 14, box.y + box.height / 2);
