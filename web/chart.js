@@ -4,7 +4,7 @@
 'use strict';
 
 const ChartSvg = 'http://www.w3.org/2000/svg';
-const ChartSize = {width: 800, height: 260, left: 56, right: 12, top: 14, bottom: 34};
+const ChartSize = {width: 800, height: 260, left: 56, right: 12, top: 22, bottom: 40};
 // Beyond this many calls the lines are drawn through the highest rate of
 // each pixel column and the dots and marks are left out.
 const ChartDetailCalls = 600;
@@ -40,7 +40,8 @@ function drawChart(container, causesList, calls, onSelect) {
         highest = Math.max(highest, rateOf(values, index) || 0);
   const step = niceStep(highest || 1000);
   const ceiling = Math.ceil((highest || 1000) / step) * step;
-  const x = (index) => left + (calls.length < 2 ? plotWidth / 2 : (index / (calls.length - 1)) * plotWidth);
+  // Each call has a band of its own, the call's marks in the middle of it.
+  const x = (index) => left + ((index + 0.5) / Math.max(1, calls.length)) * plotWidth;
   const y = (value) => top + plotHeight - (value / ceiling) * plotHeight;
 
   const svg = svgElement('svg', {viewBox: `0 0 ${width} ${height}`, role: 'img',
@@ -51,31 +52,50 @@ function drawChart(container, causesList, calls, onSelect) {
     label.textContent = value >= 1000 ? value / 1000 + 'k' : String(value);
     svg.append(label);
   }
-  const axis = svgElement('text', {x: left + plotWidth / 2, y: height - 4, class: 'axis', 'text-anchor': 'middle'});
-  axis.textContent = `calls in log order (1 to ${calls.length})`;
+  const axis = svgElement('text', {x: left + plotWidth / 2, y: height - 2, class: 'axis', 'text-anchor': 'middle'});
+  axis.textContent = `reports in log order (${calls.length})`;
   svg.append(axis);
 
   const detail = calls.length <= ChartDetailCalls;
-  for (const [name, key] of [['tx', 'tx'], ['rx', 'rx']]) {
+  for (const key of ['tx', 'rx']) {
+    // The last rates as a line, broken where a call has none; with many
+    // calls, through the highest rate of each pixel column.
     const columns = new Map();
     calls.forEach((call, index) => {
       const value = rateOf(call[key], 0);
-      if (value === null)
-        return;
       const column = detail ? index : Math.round(x(index));
       const seen = columns.get(column);
-      if (!seen || seen.value < value)
+      if (!seen || (value !== null && (seen.value === null || seen.value < value)))
         columns.set(column, {index, value});
     });
-    const points = [...columns.values()].map((p) => `${x(p.index).toFixed(1)},${y(p.value).toFixed(1)}`);
-    svg.append(svgElement('polyline', {points: points.join(' '), class: 'rate ' + name}));
+    let run = [];
+    const flush = () => {
+      if (run.length > 1)
+        svg.append(svgElement('polyline', {points: run.join(' '), class: 'rate ' + key}));
+      run = [];
+    };
+    for (const point of columns.values()) {
+      if (point.value === null)
+        flush();
+      else
+        run.push(`${x(point.index).toFixed(1)},${y(point.value).toFixed(1)}`);
+    }
+    flush();
     if (detail)
       calls.forEach((call, index) => {
-        const initial = rateOf(call[key], 1);
+        const last = rateOf(call[key], 0), initial = rateOf(call[key], 1);
+        if (last !== null)
+          svg.append(svgElement('circle', {cx: x(index), cy: y(last), r: 3.5, class: 'last ' + key}));
         if (initial !== null)
-          svg.append(svgElement('circle', {cx: x(index), cy: y(initial), r: 3.5, class: 'initial ' + name}));
+          svg.append(svgElement('circle', {cx: x(index), cy: y(initial), r: 5.5, class: 'initial ' + key}));
       });
   }
+  if (detail && calls.length <= 40)
+    calls.forEach((call, index) => {
+      const label = svgElement('text', {x: x(index), y: top + plotHeight + 22, class: 'axis', 'text-anchor': 'middle'});
+      label.textContent = String(call.report);
+      svg.append(label);
+    });
   if (detail)
     calls.forEach((call, index) => {
       const granted = rateOf(call.retrains, 1);
@@ -90,7 +110,7 @@ function drawChart(container, causesList, calls, onSelect) {
   const cursor = svgElement('line', {x1: 0, x2: 0, y1: top, y2: top + plotHeight, class: 'cursor', visibility: 'hidden'});
   svg.append(cursor);
   const legend = svgElement('text', {x: left + 8, y: top + 12, class: 'legend'});
-  legend.innerHTML = '<tspan class="tx">— TX</tspan>  <tspan class="rx">— RX</tspan>  ● initial  ▲ retrain';
+  legend.innerHTML = '<tspan class="tx">● TX</tspan>  <tspan class="rx">● RX</tspan>  ○ initial rate  ▲ retrain';
   svg.append(legend);
 
   svg.addEventListener('click', (event) => {
@@ -98,8 +118,8 @@ function drawChart(container, causesList, calls, onSelect) {
       return;
     const box = svg.getBoundingClientRect();
     const at = ((event.clientX - box.left) / box.width) * width;
-    const fraction = calls.length < 2 ? 0 : (at - left) / plotWidth;
-    onSelect(Math.max(0, Math.min(calls.length - 1, Math.round(fraction * (calls.length - 1)))), true);
+    const band = Math.floor(((at - left) / plotWidth) * calls.length);
+    onSelect(Math.max(0, Math.min(calls.length - 1, band)), true);
   });
   container.replaceChildren(svg);
   container.chart = {cursor, x};

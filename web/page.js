@@ -114,7 +114,7 @@ function summaryText(calls) {
 function showResult(log) {
   const result = log.result;
   const calls = result.calls;
-  setStatus(log.name + ': ' + summaryText(calls));
+  setStatus(log.name + ': decoded.');
   $('summary').textContent = summaryText(calls);
   $('download-text').href = URL.createObjectURL(result.every);
   $('download-text').download = log.name + '.txt';
