@@ -1,0 +1,153 @@
+// The WebAssembly decode against the native qd -all on the same log, in one
+// run: median wall times, their ratio, and the module's memory.
+//   node web/bench.js --module QD_CORE_JS --qd QD --genlog GENLOG --work DIR
+//                     [--size MIB] [--reports N] [--runs N]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const crypto = require('crypto');
+const {spawnSync, execFileSync} = require('child_process');
+
+const FirstReport = 0, EveryReport = 1, EveryReportJson = 2;
+
+function options() {
+  const result = {size: '256', reports: '10000', runs: '3'};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2)
+    result[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of ['module', 'qd', 'genlog', 'work'])
+    if (!result[name])
+      throw new Error('missing --' + name);
+  return result;
+}
+
+// The benchmark's own generator: terminal sessions with complete answers
+// spread through them; a log of the right size is kept.
+function reportsLog(opts) {
+  const bytes = Number(opts.size) * 1048576;
+  const file = path.join(opts.work, `web-reports-${opts.size}MiB-${opts.reports}.log`);
+  if (!fs.existsSync(file) || fs.statSync(file).size < bytes) {
+    fs.mkdirSync(opts.work, {recursive: true});
+    execFileSync('python3', ['-c', 'import sys; sys.path.insert(0, sys.argv[1]); import genlog; ' +
+                             'genlog.write_reports_log(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]))',
+                             path.dirname(opts.genlog), String(bytes), file, opts.reports]);
+  }
+  return file;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const seconds = () => Number(process.hrtime.bigint()) / 1e9;
+
+// The output without its first line, which names the build and its time.
+function afterBanner(hash) {
+  let seenLine = false;
+  return (bytes) => {
+    if (!seenLine) {
+      const end = bytes.indexOf(0x0a);
+      if (end < 0)
+        return;
+      seenLine = true;
+      bytes = bytes.subarray(end + 1);
+    }
+    hash.update(bytes);
+  };
+}
+
+function nativeRun(qd, args, log) {
+  const out = fs.openSync('/dev/null', 'w');
+  const start = seconds();
+  const done = spawnSync(qd, [...args, log], {stdio: ['ignore', out, 'inherit']});
+  const took = seconds() - start;
+  fs.closeSync(out);
+  if (done.status !== 0)
+    throw new Error(`${qd} ${args.join(' ')} exited with ${done.status}`);
+  return took;
+}
+
+function nativeDigest(qd, args, log) {
+  const hash = crypto.createHash('sha256');
+  const take = afterBanner(hash);
+  take(execFileSync(qd, [...args, log], {maxBuffer: 1 << 31 >>> 0}));
+  return hash.digest('hex');
+}
+
+async function main() {
+  const opts = options();
+  const log = reportsLog(opts);
+  const size = fs.statSync(log).size;
+  const runs = Number(opts.runs);
+  const QdModule = require(path.resolve(opts.module));
+
+  let fd = -1, position = 0, take = () => {}, written = 0;
+  const module = await QdModule({
+    readLog(heap, buffer, count) {
+      const read = fs.readSync(fd, heap, buffer, count, position);
+      position += read;
+      return read;
+    },
+    takeOutput(heap, text, count) {
+      written += count;
+      take(heap.subarray(text, text + count));
+    },
+    reportStarts() {},
+    print() {},
+    printErr() {},
+  });
+  const wasmRun = (reading, onBytes) => {
+    fd = fs.openSync(log, 'r');
+    position = 0;
+    written = 0;
+    take = onBytes || (() => {});
+    const start = seconds();
+    const status = module._qd_decode(reading);
+    const took = seconds() - start;
+    fs.closeSync(fd);
+    if (status !== 0)
+      throw new Error(`the module's decode returned ${status}`);
+    return took;
+  };
+
+  // The same answer first, apart from the banner's build line.
+  for (const [name, reading, args] of [['-all', EveryReport, ['-all']], ['-all -json', EveryReportJson, ['-all', '-json']]]) {
+    const hash = crypto.createHash('sha256');
+    wasmRun(reading, reading === EveryReport ? afterBanner(hash) : (bytes) => hash.update(bytes));
+    const wasm = hash.digest('hex');
+    const native = reading === EveryReport ? nativeDigest(opts.qd, args, log)
+                                           : crypto.createHash('sha256').update(execFileSync(opts.qd, [...args, log], {maxBuffer: 1 << 31 >>> 0})).digest('hex');
+    if (wasm !== native)
+      throw new Error(`the module's ${name} output differs from qd ${name}`);
+  }
+  const outBytes = written;
+
+  const times = {native: [], wasm: [], nativeJson: [], wasmJson: [], page: []};
+  for (let run = 0; run < runs; ++run) {
+    times.native.push(nativeRun(opts.qd, ['-all'], log));
+    times.wasm.push(wasmRun(EveryReport));
+    times.nativeJson.push(nativeRun(opts.qd, ['-all', '-json'], log));
+    times.wasmJson.push(wasmRun(EveryReportJson));
+    // What the page's worker runs for one log: JSON, every report, the first.
+    times.page.push(wasmRun(EveryReportJson) + wasmRun(EveryReport) + wasmRun(FirstReport));
+  }
+  const mb = size / 1e6;
+  const line = (name, values, against) => {
+    const m = median(values);
+    const ratio = against ? `  ${(m / median(against)).toFixed(2)}x native` : '';
+    console.log(`${name.padEnd(40)} ${m.toFixed(3).padStart(8)} s ${(mb / m).toFixed(0).padStart(6)} MB/s${ratio}`);
+  };
+  console.log(`log: ${path.relative(process.cwd(), log)}, ${mb.toFixed(1)} MB, ${opts.reports} answers; ` +
+              `median of ${runs} runs; outputs checked equal to qd's (JSON ${(outBytes / 1e6).toFixed(1)} MB)`);
+  line('qd -all (native)', times.native);
+  line('WebAssembly every report (Node)', times.wasm, times.native);
+  line('qd -all -json (native)', times.nativeJson);
+  line('WebAssembly every report JSON (Node)', times.wasmJson, times.nativeJson);
+  line('WebAssembly page decode (JSON+text+first)', times.page, times.native);
+  console.log(`module memory after the runs: ${(module.HEAPU8 ? module.HEAPU8.length : NaN) / 1048576} MiB; ` +
+              `Node resident: ${(process.memoryUsage().rss / 1048576).toFixed(0)} MiB; log ${(size / 1048576).toFixed(0)} MiB`);
+  console.log('MB = 10^6 bytes; ratios of median wall times (the aim: at most 3x).');
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
