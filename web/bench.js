@@ -9,7 +9,8 @@ const path = require('path');
 const crypto = require('crypto');
 const {spawnSync, execFileSync} = require('child_process');
 
-const FirstReport = 0, EveryReport = 1, EveryReportJson = 2;
+// qd_decode(every, formats): formats bit 0 the text, bit 1 JSON Lines.
+const TextOnly = 1, JsonOnly = 2, Both = 3;
 
 function options() {
   const result = {size: '256', reports: '10000', runs: '3'};
@@ -86,21 +87,21 @@ async function main() {
       position += read;
       return read;
     },
-    takeOutput(heap, text, count) {
+    takeOutput(heap, format, text, count) {
       written += count;
-      take(heap.subarray(text, text + count));
+      take(format, heap.subarray(text, text + count));
     },
     reportStarts() {},
     print() {},
     printErr() {},
   });
-  const wasmRun = (reading, onBytes) => {
+  const wasmRun = (every, formats, onBytes) => {
     fd = fs.openSync(log, 'r');
     position = 0;
     written = 0;
     take = onBytes || (() => {});
     const start = seconds();
-    const status = module._qd_decode(reading);
+    const status = module._qd_decode(every, formats);
     const took = seconds() - start;
     fs.closeSync(fd);
     if (status !== 0)
@@ -108,40 +109,47 @@ async function main() {
     return took;
   };
 
-  // The same answer first, apart from the banner's build line.
-  for (const [name, reading, args] of [['-all', EveryReport, ['-all']], ['-all -json', EveryReportJson, ['-all', '-json']]]) {
-    const hash = crypto.createHash('sha256');
-    wasmRun(reading, reading === EveryReport ? afterBanner(hash) : (bytes) => hash.update(bytes));
-    const wasm = hash.digest('hex');
-    const native = reading === EveryReport ? nativeDigest(opts.qd, args, log)
-                                           : crypto.createHash('sha256').update(execFileSync(opts.qd, [...args, log], {maxBuffer: 1 << 31 >>> 0})).digest('hex');
-    if (wasm !== native)
-      throw new Error(`the module's ${name} output differs from qd ${name}`);
-  }
-  const outBytes = written;
+  // The same answers first, from one reading of both formats; the text
+  // apart from the banner's build line.
+  const textHash = crypto.createHash('sha256'), jsonHash = crypto.createHash('sha256');
+  const textTake = afterBanner(textHash);
+  let jsonBytes = 0;
+  wasmRun(1, Both, (format, bytes) => {
+    if (format === 0) {
+      textTake(bytes);
+    } else {
+      jsonBytes += bytes.length;
+      jsonHash.update(bytes);
+    }
+  });
+  if (textHash.digest('hex') !== nativeDigest(opts.qd, ['-all'], log))
+    throw new Error("the module's text differs from qd -all's");
+  const nativeJson = crypto.createHash('sha256').update(execFileSync(opts.qd, ['-all', '-json', log], {maxBuffer: 1 << 31 >>> 0}));
+  if (jsonHash.digest('hex') !== nativeJson.digest('hex'))
+    throw new Error("the module's JSON differs from qd -all -json's");
 
   const times = {native: [], wasm: [], nativeJson: [], wasmJson: [], page: []};
   for (let run = 0; run < runs; ++run) {
     times.native.push(nativeRun(opts.qd, ['-all'], log));
-    times.wasm.push(wasmRun(EveryReport));
+    times.wasm.push(wasmRun(1, TextOnly));
     times.nativeJson.push(nativeRun(opts.qd, ['-all', '-json'], log));
-    times.wasmJson.push(wasmRun(EveryReportJson));
-    // What the page's worker runs for one log: JSON, every report, the first.
-    times.page.push(wasmRun(EveryReportJson) + wasmRun(EveryReport) + wasmRun(FirstReport));
+    times.wasmJson.push(wasmRun(1, JsonOnly));
+    // What the page's worker runs for one log: both formats, then the first report.
+    times.page.push(wasmRun(1, Both) + wasmRun(0, TextOnly));
   }
   const mb = size / 1e6;
   const line = (name, values, against) => {
     const m = median(values);
     const ratio = against ? `  ${(m / median(against)).toFixed(2)}x native` : '';
-    console.log(`${name.padEnd(40)} ${m.toFixed(3).padStart(8)} s ${(mb / m).toFixed(0).padStart(6)} MB/s${ratio}`);
+    console.log(`${name.padEnd(44)} ${m.toFixed(3).padStart(8)} s ${(mb / m).toFixed(0).padStart(6)} MB/s${ratio}`);
   };
   console.log(`log: ${path.relative(process.cwd(), log)}, ${mb.toFixed(1)} MB, ${opts.reports} answers; ` +
-              `median of ${runs} runs; outputs checked equal to qd's (JSON ${(outBytes / 1e6).toFixed(1)} MB)`);
+              `median of ${runs} runs; outputs checked equal to qd's (JSON ${(jsonBytes / 1e6).toFixed(1)} MB)`);
   line('qd -all (native)', times.native);
   line('WebAssembly every report (Node)', times.wasm, times.native);
   line('qd -all -json (native)', times.nativeJson);
   line('WebAssembly every report JSON (Node)', times.wasmJson, times.nativeJson);
-  line('WebAssembly page decode (JSON+text+first)', times.page, times.native);
+  line('WebAssembly page decode (text+JSON, first)', times.page, times.native);
   console.log(`module memory after the runs: ${(module.HEAPU8 ? module.HEAPU8.length : NaN) / 1048576} MiB; ` +
               `Node resident: ${(process.memoryUsage().rss / 1048576).toFixed(0)} MiB; log ${(size / 1048576).toFixed(0)} MiB`);
   console.log('MB = 10^6 bytes; ratios of median wall times (the aim: at most 3x).');

@@ -1,4 +1,4 @@
-// The decoding worker: reads the log given to it in pieces, runs the three
+// The decoding worker: reads the log given to it in pieces, runs the two
 // readings through the core and posts back what the page shows.
 //   in:  {log: Blob}                  a log file, gzip or plain
 //   out: {progress: 0..1}
@@ -6,34 +6,45 @@
 //        {failed: message}
 'use strict';
 
-const FirstReport = 0, EveryReport = 1, EveryReportJson = 2;
-const Passes = [EveryReportJson, EveryReport, FirstReport];
+// qd_decode's formats: the text (bit 0) and JSON Lines (bit 1).
+const Text = 0, Json = 1;
+// Every report in both formats in one reading, then the first report alone.
+const Passes = [{every: 1, formats: (1 << Text) | (1 << Json)}, {every: 0, formats: 1 << Text}];
 const ProgressStep = 1 << 20;
 
 let log = null;        // the Blob being read
 let position = 0;      // where the next read starts
-let parts = [];        // report text handed out in the current pass
+let parts = [[], []];  // each format's lines handed out in the current pass
 let starts = [];       // byte offsets of the reports in the every-report text
 let pass = 0;
 let lastProgress = 0;
 const reader = new FileReaderSync();
 
+// The log is read from the file in large pieces: each read from a file is a
+// round trip to the browser, and the core asks for much less at a time.
+const ReadPiece = 8 << 20;
+let piece = new Uint8Array(0);   // the log from piecePosition on
+let piecePosition = 0;
+
 function readLog(heap, buffer, size) {
-  const end = Math.min(position + size, log.size);
-  if (end <= position)
-    return 0;
-  const bytes = new Uint8Array(reader.readAsArrayBuffer(log.slice(position, end)));
+  if (position < piecePosition || position >= piecePosition + piece.length) {
+    piecePosition = position;
+    piece = new Uint8Array(reader.readAsArrayBuffer(log.slice(position, Math.min(position + ReadPiece, log.size))));
+  }
+  const bytes = piece.subarray(position - piecePosition, Math.min(piece.length, position - piecePosition + size));
   heap.set(bytes, buffer);
-  position = end;
-  if (position - lastProgress >= ProgressStep || position === log.size) {
+  position += bytes.length;
+  // The reading of every report goes through the whole log; the first
+  // report's ends at its OK line, soon after.
+  if (Passes[pass].every && (position - lastProgress >= ProgressStep || position === log.size)) {
     lastProgress = position;
-    postMessage({progress: (pass + position / log.size) / Passes.length});
+    postMessage({progress: position / log.size * 0.99});
   }
   return bytes.length;
 }
 
-function takeOutput(heap, text, size) {
-  parts.push(heap.slice(text, text + size));
+function takeOutput(heap, format, text, size) {
+  parts[format].push(heap.slice(text, text + size));
 }
 
 function reportStarts(number, offset) {
@@ -103,24 +114,19 @@ async function decode(file) {
   for (pass = 0; pass < Passes.length; ++pass) {
     position = 0;
     lastProgress = 0;
-    parts = [];
+    parts = [[], []];
     starts = [];
-    const status = module._qd_decode(Passes[pass]);
-    result.status = Math.max(result.status, status);
-    switch (Passes[pass]) {
-      case EveryReportJson:
-        result.calls = callRows(parts);
-        result.json = new Blob(parts);
-        break;
-      case EveryReport:
-        result.every = new Blob(parts);
-        result.starts = starts;
-        break;
-      case FirstReport:
-        result.first = new Blob(parts);
-        break;
+    const {every, formats} = Passes[pass];
+    result.status = Math.max(result.status, module._qd_decode(every, formats));
+    if (every) {
+      result.calls = callRows(parts[Json]);
+      result.json = new Blob(parts[Json]);
+      result.every = new Blob(parts[Text]);
+      result.starts = starts;
+    } else {
+      result.first = new Blob(parts[Text]);
     }
-    parts = [];
+    parts = [[], []];
   }
   postMessage({progress: 1});
   postMessage({done: result});

@@ -78,7 +78,7 @@ async function main() {
         value: document.getElementById('progress').value,
         typed: document.getElementById('paste').value.length,
       }));
-      if (!state.busy || state.value > 0.5)
+      if (!state.busy || state.value > 0.3)
         break;
       seen.add(state.value);
       if (state.typed > typed - 1 && typed < 20) {
@@ -108,10 +108,12 @@ async function main() {
 
     // Decoded to the end: what qd writes.
     await page.goto(pageUrl);
+    const started = Date.now();
     await chooseFiles(page, '#file', log);
     await page.waitForFunction(() => document.getElementById('progress-box').hidden &&
                                document.getElementById('status').textContent.startsWith('large.log: '),
                                null, {timeout: WaitMs, polling: 100});
+    console.log(`(the page decoded ${(fs.statSync(log).size / 1048576).toFixed(0)} MiB in ${((Date.now() - started) / 1000).toFixed(1)} s)`);
     const rows = await page.$$eval('#table tbody tr', (list) => list.length);
     const more = await page.$eval('#more', (button) => !button.hidden);
     check('the table holds every call', rows === Math.min(native.reports.length, 1000) && more === (native.reports.length > 1000)
