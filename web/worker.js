@@ -27,6 +27,8 @@ let piece = new Uint8Array(0);   // the log from piecePosition on
 let piecePosition = 0;
 
 function readLog(heap, buffer, size) {
+  if (position >= log.size)
+    return 0;
   if (position < piecePosition || position >= piecePosition + piece.length) {
     piecePosition = position;
     piece = new Uint8Array(reader.readAsArrayBuffer(log.slice(position, Math.min(position + ReadPiece, log.size))));

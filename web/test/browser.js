@@ -60,6 +60,7 @@ async function startBrowser(workDir) {
   const browser = await chromium.connectOverCDP(endpoint, {timeout: StartSeconds * 1000});
   return {
     browser,
+    pid: child.pid,   // leads the process group of the browser and its helpers
     async stop() {
       await browser.close().catch(() => {});
       // The browser leads a process group of its own: its helpers go with it.

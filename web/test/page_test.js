@@ -285,6 +285,22 @@ async function main() {
     check('requests: the page loaded its files', ['index.html', 'style.css', 'qd-worker.js', 'chart.js', 'page.js']
           .every((name) => pageFiles.has(name)) ? null : [...pageFiles].join(', '));
     check('no script errors on the page', errors.length ? errors.join('; ') : null);
+
+    // The page's own policy refuses a connection to any host, here the
+    // test's server, from the page opened as a file.
+    await page.goto(pageUrl);
+    const refused = await page.evaluate(async (url) => {
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (event) => violations.push(event.violatedDirective));
+      try {
+        await fetch(url);
+        return 'fetched';
+      } catch {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return violations.join(',');
+      }
+    }, serverUrl);
+    check('the page\'s policy refuses connections', refused === 'connect-src' ? null : `fetch: ${refused}`);
     await context.close();
   } finally {
     server.close();
