@@ -25,13 +25,20 @@ const reader = new FileReaderSync();
 const ReadPiece = 8 << 20;
 let piece = new Uint8Array(0);   // the log from piecePosition on
 let piecePosition = 0;
+let readFailure = null;          // why the file could not be read
 
 function readLog(heap, buffer, size) {
   if (position >= log.size)
     return 0;
   if (position < piecePosition || position >= piecePosition + piece.length) {
     piecePosition = position;
-    piece = new Uint8Array(reader.readAsArrayBuffer(log.slice(position, Math.min(position + ReadPiece, log.size))));
+    try {
+      piece = new Uint8Array(reader.readAsArrayBuffer(log.slice(position, Math.min(position + ReadPiece, log.size))));
+    } catch (error) {
+      // The core ends the reading as at a failed read; the page is told why.
+      readFailure = error;
+      return -1;
+    }
   }
   const bytes = piece.subarray(position - piecePosition, Math.min(piece.length, position - piecePosition + size));
   heap.set(bytes, buffer);
@@ -120,6 +127,8 @@ async function decode(file) {
     starts = [];
     const {every, formats} = Passes[pass];
     result.status = Math.max(result.status, module._qd_decode(every, formats));
+    if (readFailure)
+      throw new Error('cannot read the log: ' + (readFailure.message || readFailure));
     if (every) {
       result.calls = callRows(parts[Json]);
       result.json = new Blob(parts[Json]);

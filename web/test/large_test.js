@@ -106,6 +106,20 @@ async function main() {
     check('cancel stops the decode', !after.busy && !after.shown && after.status === 'Decoding cancelled.' ? null
           : JSON.stringify(after));
 
+    // A log cut short while it is read: the page says so and shows no result.
+    const shrinking = path.join(opts.work, 'shrinking.log');
+    fs.copyFileSync(log, shrinking);
+    await page.goto(pageUrl);
+    await chooseFiles(page, '#file', shrinking);
+    await page.waitForFunction(() => document.getElementById('progress').value > 0.05, null, {timeout: WaitMs, polling: 10});
+    fs.truncateSync(shrinking, 1 << 20);
+    await page.waitForFunction(() => document.getElementById('progress-box').hidden, null, {timeout: WaitMs, polling: 50});
+    const cut = await page.evaluate(() => ({status: document.getElementById('status').textContent,
+                                            shown: !document.getElementById('report').hidden}));
+    check('a log cut short during the decode is reported', cut.status.startsWith('Cannot decode shrinking.log: cannot read the log') &&
+          !cut.shown ? null : JSON.stringify(cut));
+    fs.rmSync(shrinking);
+
     // Decoded to the end: what qd writes.
     await page.goto(pageUrl);
     const started = Date.now();

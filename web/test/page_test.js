@@ -229,6 +229,20 @@ async function main() {
       fs.writeFileSync(gz, zlib.gzipSync(fs.readFileSync(path.join(opts.examples, 'calls.log'))));
       await throughFileInput(page, pageUrl, gz, path.join(opts.examples, 'calls.log'), 'calls.log.gz');
 
+      // A gzip log cut short: the page says it cannot decode it.
+      const cut = path.join(opts.work, 'generated', 'cut.log.gz');
+      const whole = zlib.gzipSync(fs.readFileSync(path.join(opts.examples, 'calls.log')));
+      fs.writeFileSync(cut, whole.subarray(0, whole.length - 12));
+      await page.goto(pageUrl);
+      await chooseFiles(page, '#file', cut);
+      await page.waitForFunction(() => document.getElementById('progress-box').hidden &&
+                                 document.getElementById('status').textContent.startsWith('Cannot decode'),
+                                 null, {timeout: WaitMs, polling: 50}).catch(() => {});
+      const said = await page.textContent('#status');
+      const shown = await page.$eval('#report', (section) => !section.hidden);
+      check('a gzip log cut short is refused', said.startsWith('Cannot decode cut.log.gz') && !shown ? null
+            : `status ${JSON.stringify(said)}, report shown: ${shown}`);
+
       // Several logs at once: each one chosen in turn.
       await page.goto(pageUrl);
       await chooseFiles(page, '#file', examples);
