@@ -44,7 +44,7 @@ function addLogs(entries) {
   const select = $('logs');
   select.replaceChildren(...logs.map((log, index) => new Option(log.name, String(index))));
   $('log-choice').hidden = logs.length < 2;
-  showLog(logs.length - entries.length);
+  showLog(logs.length - entries.length);   // the first of those just added
 }
 
 function showLog(index) {

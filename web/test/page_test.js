@@ -255,6 +255,22 @@ async function main() {
         check(`several logs: ${name} chosen`, rows.length === reports ? null : `${rows.length} rows, ${reports} reports`);
       }
 
+      // Two logs dropped on the page: both offered, the first shown.
+      await page.goto(pageUrl);
+      const dropped = ['calls.log', 'v90-plain.log'].map((name) => [name, fs.readFileSync(path.join(opts.examples, name), 'latin1')]);
+      await page.evaluate((files) => {
+        const transfer = new DataTransfer();
+        for (const [name, text] of files)
+          transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+        document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      }, dropped);
+      await waitDecoded(page, 'calls.log');
+      const offered = await page.$$eval('#logs option', (options) => options.map((option) => option.textContent));
+      const droppedRows = (await tableRows(page)).length;
+      const droppedReports = nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log')).reports.length;
+      check('a drop of two logs offers both and shows the first', offered.join(',') === 'calls.log,v90-plain.log' &&
+            droppedRows === droppedReports ? null : `offered ${offered}, ${droppedRows} rows`);
+
       // Pasted text.
       await page.goto(pageUrl);
       const pasted = fs.readFileSync(path.join(opts.examples, 'calls.log'), 'latin1');
