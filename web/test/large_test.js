@@ -78,9 +78,12 @@ async function main() {
         value: document.getElementById('progress').value,
         typed: document.getElementById('paste').value.length,
       }));
-      if (!state.busy || state.value > 0.3)
+      if (!state.busy)
         break;
       seen.add(state.value);
+      // Enough seen, and still time to cancel the decode.
+      if ((typed >= 5 && seen.size >= 4) || state.value > 0.7)
+        break;
       if (state.typed > typed - 1 && typed < 20) {
         await page.type('#paste', 'x');
         ++typed;
