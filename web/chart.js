@@ -4,7 +4,7 @@
 'use strict';
 
 const ChartSvg = 'http://www.w3.org/2000/svg';
-const ChartSize = {width: 800, height: 260, left: 56, right: 12, top: 22, bottom: 40};
+const ChartSize = {width: 800, height: 270, left: 56, right: 12, top: 32, bottom: 40};
 // Beyond this many calls the lines are drawn through the highest rate of
 // each pixel column and the dots and marks are left out.
 const ChartDetailCalls = 600;
@@ -109,7 +109,7 @@ function drawChart(container, causesList, calls, onSelect) {
     });
   const cursor = svgElement('line', {x1: 0, x2: 0, y1: top, y2: top + plotHeight, class: 'cursor', visibility: 'hidden'});
   svg.append(cursor);
-  const legend = svgElement('text', {x: left + 8, y: top + 12, class: 'legend'});
+  const legend = svgElement('text', {x: left, y: 14, class: 'legend'});
   legend.innerHTML = '<tspan class="tx">● TX</tspan>  <tspan class="rx">● RX</tspan>  ○ initial rate  ▲ retrain';
   svg.append(legend);
 
