@@ -64,6 +64,7 @@ function generatedLogs(examples, work) {
     ['utf16be-bom.log', utf16(true)],
     ['nul-bytes.log', Buffer.from(lines.map((line, i) => (i % 3 === 0 ? line + '\0\0' : line)).join('\n'), 'latin1')],
     ['8bit-bytes.log', Buffer.from(lines.map((line, i) => (i % 2 === 0 ? '\xe4\xfc\x80\xff ' + line : line)).join('\r\n'), 'latin1')],
+    ['long-context.log', Buffer.from(lines.map((line) => (line.includes('DIAG') ? 'x'.repeat(150) + ' ' + line : line)).join('\n'), 'latin1')],
     ['no-report.log', Buffer.from('ATZ\r\nOK\r\nATDT555\r\nNO CARRIER\r\n', 'latin1')],
     ['empty.log', Buffer.alloc(0)],
   ];
