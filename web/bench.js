@@ -9,8 +9,9 @@ const path = require('path');
 const crypto = require('crypto');
 const {spawnSync, execFileSync} = require('child_process');
 
-// qd_decode(every, formats): formats bit 0 the text, bit 1 JSON Lines.
-const TextOnly = 1, JsonOnly = 2, Both = 3;
+// qd_decode(every, formats): formats bit 0 the text, bit 1 JSON Lines, bit 2
+// CSV, bit 3 the call table's cells.
+const TextOnly = 1, JsonOnly = 2, Both = 3, Every = 15;
 
 function options() {
   const result = {size: '256', reports: '10000', runs: '3'};
@@ -82,6 +83,7 @@ async function main() {
 
   let fd = -1, position = 0, take = () => {}, written = 0;
   const module = await QdModule({
+    logName: path.basename(log),
     readLog(heap, buffer, count) {
       const read = fs.readSync(fd, heap, buffer, count, position);
       position += read;
@@ -110,7 +112,8 @@ async function main() {
   };
 
   // The same answers first, from one reading of both formats; the text
-  // apart from the banner's build line.
+  // apart from the banner's build line, the JSON of qd run where the log is,
+  // so that both name it alike.
   const textHash = crypto.createHash('sha256'), jsonHash = crypto.createHash('sha256');
   const textTake = afterBanner(textHash);
   let jsonBytes = 0;
@@ -124,7 +127,8 @@ async function main() {
   });
   if (textHash.digest('hex') !== nativeDigest(opts.qd, ['-all'], log))
     throw new Error("the module's text differs from qd -all's");
-  const nativeJson = crypto.createHash('sha256').update(execFileSync(opts.qd, ['-all', '-json', log], {maxBuffer: 1 << 31 >>> 0}));
+  const nativeJson = crypto.createHash('sha256').update(execFileSync(path.resolve(opts.qd), ['-all', '-json', path.basename(log)],
+                                                                     {maxBuffer: 1 << 31 >>> 0, cwd: path.dirname(path.resolve(log))}));
   if (jsonHash.digest('hex') !== nativeJson.digest('hex'))
     throw new Error("the module's JSON differs from qd -all -json's");
 
@@ -134,8 +138,8 @@ async function main() {
     times.wasm.push(wasmRun(1, TextOnly));
     times.nativeJson.push(nativeRun(opts.qd, ['-all', '-json'], log));
     times.wasmJson.push(wasmRun(1, JsonOnly));
-    // What the page's worker runs for one log: both formats, then the first report.
-    times.page.push(wasmRun(1, Both) + wasmRun(0, TextOnly));
+    // What the page's worker runs for one log: every format, then the first report.
+    times.page.push(wasmRun(1, Every) + wasmRun(0, TextOnly));
   }
   const mb = size / 1e6;
   const line = (name, values, against) => {
@@ -149,7 +153,7 @@ async function main() {
   line('WebAssembly every report (Node)', times.wasm, times.native);
   line('qd -all -json (native)', times.nativeJson);
   line('WebAssembly every report JSON (Node)', times.wasmJson, times.nativeJson);
-  line('WebAssembly page decode (text+JSON, first)', times.page, times.native);
+  line('WebAssembly page decode (all formats, first)', times.page, times.native);
   console.log(`module memory after the runs: ${(module.HEAPU8 ? module.HEAPU8.length : NaN) / 1048576} MiB; ` +
               `Node resident: ${(process.memoryUsage().rss / 1048576).toFixed(0)} MiB; log ${(size / 1048576).toFixed(0)} MiB`);
   console.log('MB = 10^6 bytes; ratios of median wall times (the aim: at most 3x).');

@@ -5,21 +5,6 @@
 const $ = (id) => document.getElementById(id);
 const PageRows = 1000;
 
-// The table's columns: heading and how a call's cell reads.
-const rate = (values, index) => (values && values[index] != null ? values[index] : 'NA');
-const Columns = [
-  ['Report', (c) => String(c.report)],
-  ['Line', (c) => String(c.line)],
-  ['Context', (c) => c.context],
-  ['Call setup result', (c) => c.setup || ''],
-  ['TX rate last/init', (c) => (c.tx ? rate(c.tx, 0) + '/' + rate(c.tx, 1) : '')],
-  ['RX rate last/init', (c) => (c.rx ? rate(c.rx, 0) + '/' + rate(c.rx, 1) : '')],
-  ['Retrains req./granted', (c) => (c.retrains ? rate(c.retrains, 0) + '/' + rate(c.retrains, 1) : '')],
-  ['Termination cause', (c) => c.termination || ''],
-  ['OK', (c) => (c.ok ? 'yes' : 'no OK')],
-  ['Messages', (c) => String(c.messages)],
-];
-
 const logs = [];        // {name, blob, result?}
 let current = null;     // the log shown
 let worker = null;      // the worker decoding, while one does
@@ -90,7 +75,7 @@ function decode(log) {
     stopWorker();
     setStatus('Cannot decode ' + log.name + ': ' + event.message);
   };
-  worker.postMessage({log: log.blob});
+  worker.postMessage({log: log.blob, name: log.named ? log.name : ''});
 }
 
 function cancel() {
@@ -100,77 +85,74 @@ function cancel() {
   setStatus('Decoding cancelled.');
 }
 
-function summaryText(calls) {
-  const noOk = calls.filter((c) => !c.ok).length;
-  const withMessages = calls.filter((c) => c.messages > 0).length;
-  const parts = [calls.length + (calls.length === 1 ? ' call' : ' calls')];
-  if (noOk)
-    parts.push(noOk + ' without OK');
-  if (withMessages)
-    parts.push(withMessages + ' with messages');
-  return parts.join(', ') + '.';
+function setDownload(id, blob, name) {
+  $(id).href = URL.createObjectURL(blob);
+  $(id).download = name;
 }
 
 function showResult(log) {
   const result = log.result;
-  const calls = result.calls;
+  const table = result.table;
   setStatus(log.name + ': decoded.');
-  $('summary').textContent = summaryText(calls);
-  $('download-text').href = URL.createObjectURL(result.every);
-  $('download-text').download = log.name + '.txt';
-  $('download-json').href = URL.createObjectURL(result.json);
-  $('download-json').download = log.name + '.jsonl';
-  const head = $('table').tHead.rows[0];
-  head.replaceChildren(...Columns.map(([title]) => {
+  $('summary').textContent = table.rows.length ? table.summary : '';
+  setDownload('download-text', result.every, log.name + '.txt');
+  setDownload('download-json', result.json, log.name + '.jsonl');
+  setDownload('download-csv', result.csv, log.name + '.csv');
+  // The columns as the core lays them out; their widths and alignments are
+  // those of qd -calls.
+  $('table').tHead.rows[0].replaceChildren(...table.columns.map((column) => {
     const th = document.createElement('th');
     th.scope = 'col';
-    th.textContent = title;
+    th.textContent = column.title;
+    th.dataset.width = String(column.width);
+    th.dataset.align = column.right ? 'right' : 'left';
     return th;
   }));
   $('table').tBodies[0].replaceChildren();
   shownRows = 0;
   showMoreRows();
-  drawChart($('chart'), $('causes'), calls, selectCall);
-  $('calls').hidden = calls.length === 0;
+  drawChart($('chart'), $('causes'), result.calls, selectCall);
+  $('calls').hidden = table.rows.length === 0;
   $('report').hidden = false;
   selected = -1;
-  if (calls.length > 0 && !$('default-view').checked)
+  if (table.rows.length > 0 && !$('default-view').checked)
     selectCall(0, false);
   else
     showReport();
 }
 
 function showMoreRows() {
-  const calls = current.result.calls;
+  const {columns, rows} = current.result.table;
   const body = $('table').tBodies[0];
-  const end = Math.min(calls.length, shownRows + PageRows);
+  const end = Math.min(rows.length, shownRows + PageRows);
   const fragment = document.createDocumentFragment();
   for (let index = shownRows; index < end; ++index) {
     const tr = document.createElement('tr');
     tr.tabIndex = -1;
     tr.dataset.index = String(index);
     tr.setAttribute('aria-selected', 'false');
-    for (const [, cell] of Columns) {
+    rows[index].forEach((text, column) => {
       const td = document.createElement('td');
-      td.textContent = cell(calls[index]);
+      td.textContent = text;
+      if (columns[column].right)
+        td.className = 'number';
       tr.append(td);
-    }
+    });
     fragment.append(tr);
   }
   body.append(fragment);
   shownRows = end;
-  $('more').hidden = shownRows >= calls.length;
+  $('more').hidden = shownRows >= rows.length;
 }
 
 function rowOf(index) {
-  while (index >= shownRows && shownRows < current.result.calls.length)
+  while (index >= shownRows && shownRows < current.result.table.rows.length)
     showMoreRows();
   return $('table').tBodies[0].rows[index];
 }
 
 function selectCall(index, focus) {
-  const calls = current.result.calls;
-  if (index < 0 || index >= calls.length)
+  if (index < 0 || index >= current.result.table.rows.length)
     return;
   if (selected >= 0 && rowOf(selected)) {
     rowOf(selected).setAttribute('aria-selected', 'false');
@@ -231,7 +213,7 @@ async function showReport() {
 }
 
 function onTableKey(event) {
-  const calls = current && current.result ? current.result.calls : [];
+  const calls = current && current.result ? current.result.table.rows : [];
   const moves = {ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10};
   let index = null;
   if (event.key in moves)
@@ -247,7 +229,7 @@ function onTableKey(event) {
 }
 
 function filesOf(list) {
-  return Array.from(list, (file) => ({name: file.name, blob: file}));
+  return Array.from(list, (file) => ({name: file.name, named: true, blob: file}));
 }
 
 $('file').addEventListener('change', (event) => {
@@ -256,12 +238,12 @@ $('file').addEventListener('change', (event) => {
 });
 $('logs').addEventListener('change', (event) => showLog(Number(event.target.value)));
 $('decode-paste').addEventListener('click', () => {
-  addLogs([{name: 'pasted text', blob: new Blob([$('paste').value])}]);
+  addLogs([{name: 'pasted text', named: false, blob: new Blob([$('paste').value])}]);
 });
 $('cancel').addEventListener('click', cancel);
 $('more').addEventListener('click', showMoreRows);
 $('default-view').addEventListener('change', () => {
-  if (!$('default-view').checked && selected < 0 && current.result.calls.length)
+  if (!$('default-view').checked && selected < 0 && current.result.table.rows.length)
     selectCall(0, false);
   else
     showReport();

@@ -1,20 +1,22 @@
 // The decoding worker: reads the log given to it in pieces, runs the two
 // readings through the core and posts back what the page shows.
-//   in:  {log: Blob}                  a log file, gzip or plain
+//   in:  {log: Blob, name}            a log file, gzip or plain, and its name ('' for none)
 //   out: {progress: 0..1}
-//        {done: {first, every, json, starts, calls, status}}  Blobs, offsets, rows
+//        {done: {first, every, json, csv, starts, table, calls, status}}  Blobs, offsets, rows
 //        {failed: message}
 'use strict';
 
-// qd_decode's formats: the text (bit 0) and JSON Lines (bit 1).
-const Text = 0, Json = 1;
-// Every report in both formats in one reading, then the first report alone.
-const Passes = [{every: 1, formats: (1 << Text) | (1 << Json)}, {every: 0, formats: 1 << Text}];
+// qd_decode's formats: qd -all's text, qd -all -json's lines, qd -csv's
+// bytes and the cells of qd -calls's table, as bits.
+const Text = 0, Json = 1, Csv = 2, Calls = 3, FormatCount = 4;
+const EveryFormat = (1 << FormatCount) - 1;
+// Every report in every format in one reading, then the first report alone.
+const Passes = [{every: 1, formats: EveryFormat}, {every: 0, formats: 1 << Text}];
 const ProgressStep = 1 << 20;
 
 let log = null;        // the Blob being read
 let position = 0;      // where the next read starts
-let parts = [[], []];  // each format's lines handed out in the current pass
+let parts = [];        // each format's bytes handed out in the current pass
 let starts = [];       // byte offsets of the reports in the every-report text
 let pass = 0;
 let lastProgress = 0;
@@ -68,81 +70,57 @@ async function plainLog(file) {
   return file;
 }
 
-// The rows the table and chart show, taken from the JSON reports.
-const RowIds = {
-  call_setup_result: 'setup',
-  tx_data_rate_last_init: 'tx',
-  rx_data_rate_last_init: 'rx',
-  retrains_requested_granted: 'retrains',
-  termination_cause: 'termination',
-  negotiation_tx_rx: 'negotiation',
-  protocol_compression: 'protocol',
-};
-
-function callRow(report) {
-  const row = {report: report.report, line: report.line, context: report.context || '',
-               ok: report.ok, messages: report.messages.length};
-  for (const item of report.items) {
-    const name = RowIds[item.id];
-    if (name)
-      row[name] = item.values;
-    if (name === 'setup' || name === 'termination' || name === 'negotiation' || name === 'protocol')
-      row[name] = item.value;
-  }
-  return row;
+// The call table: its columns (titles, widths, alignments) and one row of
+// cells per call, then the summary line, as the core lays them out.
+function callTable(bytes) {
+  const lines = new TextDecoder().decode(bytes).split('\n');
+  lines.pop();   // after the last line end
+  const cells = (line) => line.split('\t');
+  const [titles, widths, alignments] = lines.slice(0, 3).map(cells);
+  const columns = titles.map((title, i) => ({title, width: Number(widths[i]), right: alignments[i] === 'r'}));
+  const summary = lines.pop();
+  const rows = lines.slice(3).map(cells);
+  return {columns, rows, summary};
 }
 
-// A log without reports has one object with no report number: its message.
-function addCall(calls, line) {
-  if (!line)
-    return;
-  const report = JSON.parse(line);
-  if (report.report !== null)
-    calls.push(callRow(report));
+// What the chart needs of a call, from its cells.
+function chartCall(columns, row) {
+  const cell = (title) => row[columns.findIndex((column) => column.title === title)];
+  const pair = (text) => (text && text.includes('/') ? text.split('/').map((v) => (v === 'NA' ? null : v)) : null);
+  return {report: cell('#'), tx: pair(cell('TX bps L/I')), rx: pair(cell('RX bps L/I')),
+          retrains: pair(cell('Retr')), termination: cell('Cause') === 'NA' ? '' : cell('Cause')};
 }
 
-function callRows(jsonBlobParts) {
-  const decoder = new TextDecoder();
-  const calls = [];
-  let rest = '';
-  for (const part of jsonBlobParts) {
-    const text = rest + decoder.decode(part, {stream: true});
-    const lines = text.split('\n');
-    rest = lines.pop();
-    for (const line of lines)
-      addCall(calls, line);
-  }
-  addCall(calls, rest + decoder.decode());
-  return calls;
-}
-
-async function decode(file) {
+async function decode(file, name) {
   log = await plainLog(file);
   const module = await QdModule({readLog, takeOutput, reportStarts, print() {}, printErr() {}});
   const result = {status: 0};
+  module.logName = name;
   for (pass = 0; pass < Passes.length; ++pass) {
     position = 0;
     lastProgress = 0;
-    parts = [[], []];
+    parts = Array.from({length: FormatCount}, () => []);
     starts = [];
     const {every, formats} = Passes[pass];
     result.status = Math.max(result.status, module._qd_decode(every, formats));
     if (readFailure)
       throw new Error('cannot read the log: ' + (readFailure.message || readFailure));
     if (every) {
-      result.calls = callRows(parts[Json]);
-      result.json = new Blob(parts[Json]);
+      result.table = callTable(new Uint8Array(await new Blob(parts[Calls]).arrayBuffer()));
+      result.calls = result.table.rows.map((row) => chartCall(result.table.columns, row));
       result.every = new Blob(parts[Text]);
+      result.json = new Blob(parts[Json]);
+      result.csv = new Blob(parts[Csv]);
       result.starts = starts;
     } else {
       result.first = new Blob(parts[Text]);
     }
-    parts = [[], []];
+    parts = [];
   }
   postMessage({progress: 1});
   postMessage({done: result});
 }
 
 onmessage = (event) => {
-  decode(event.data.log).catch((error) => postMessage({failed: String(error && error.message || error)}));
+  decode(event.data.log, event.data.name).catch((error) => postMessage({failed: String(error && error.message || error)}));
 };

@@ -145,6 +145,8 @@ async function main() {
     check('text download equals qd -all', sameApartFromBuild(await download(page, '#download-text'), native.every));
     const json = await download(page, '#download-json');
     check('JSON download equals qd -all -json', json.equals(native.json) ? null : firstDifference(json, native.json));
+    const csv = await download(page, '#download-csv');
+    check('CSV download equals qd -csv', csv.equals(native.csv) ? null : firstDifference(csv, native.csv));
     await context.close();
   } finally {
     await stop();

@@ -2,13 +2,20 @@
 'use strict';
 
 const {execFileSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
 
 const Banner = /^(.+)\/(\w+), version (\S+), compiled at (.+)$/;
 
-function run(qd, args, log) {
+// qd run where the log is, on its bare name, as the page names it; or, for
+// a log without a name (pasted text), with the log on standard input.
+function run(qd, args, log, named) {
+  const options = {maxBuffer: 1 << 30, cwd: path.dirname(path.resolve(log))};
+  if (!named)
+    options.input = fs.readFileSync(log);
   // qd's status is 1 when a log holds no report; its output is still the answer.
   try {
-    return execFileSync(qd, [...args, log], {maxBuffer: 1 << 30});
+    return execFileSync(path.resolve(qd), named ? [...args, path.basename(log)] : args, options);
   } catch (error) {
     if (error.stdout)
       return error.stdout;
@@ -67,13 +74,16 @@ function firstDifference(a, b) {
          `${JSON.stringify(b.subarray(Math.max(0, at - 40), at + 40).toString('latin1'))}`;
 }
 
-function nativeAnswers(qd, log) {
-  const every = run(qd, ['-all'], log);
+function nativeAnswers(qd, log, named = true) {
+  const every = run(qd, ['-all'], log, named);
   return {
-    first: run(qd, [], log),
+    first: run(qd, [], log, named),
     every,
-    json: run(qd, ['-all', '-json'], log),
+    json: run(qd, ['-all', '-json'], log, named),
+    csv: run(qd, ['-csv'], log, named),
+    calls: run(qd, ['-calls'], log, named),
     reports: splitReports(every),
+    named,
   };
 }
 

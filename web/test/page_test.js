@@ -103,40 +103,42 @@ async function shownReport(page, view) {
   return page.textContent('#report-text');
 }
 
-function headerOf(row) {
-  const [report, line, context, , , , , , ok] = row;
-  return `Report ${report} at line ${line}${ok === 'yes' ? '' : ' (no OK)'}${context ? ': ' + context : ''}`;
-}
-
-function rateCell(item) {
-  if (!item)
-    return '';
-  const value = (v) => (v == null ? 'NA' : v);
-  return `${value(item.values[0])}/${value(item.values[1])}`;
+// The table's lines as qd -calls lays them out: each cell padded to its
+// column's width on the side the column's alignment says, one blank between
+// columns, no blanks at the end.
+async function tableLines(page) {
+  return page.evaluate(() => {
+    const table = document.getElementById('table');
+    const columns = Array.from(table.tHead.rows[0].cells, (th) => ({title: th.textContent,
+                                                                   width: Number(th.dataset.width), right: th.dataset.align === 'right'}));
+    const line = (cells) => cells.map((text, i) => (columns[i].right ? text.padStart(columns[i].width) : text.padEnd(columns[i].width)))
+        .join(' ').replace(/ +$/, '');
+    return [line(columns.map((column) => column.title)),
+            ...Array.from(table.tBodies[0].rows, (row) => line(Array.from(row.cells, (cell) => cell.textContent)))];
+  });
 }
 
 // The page's table, views and downloads for the log shown, against qd.
 async function compareShown(page, label, native) {
   const rows = await tableRows(page);
-  const jsonReports = native.json.toString('utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
   check(`${label}: one table row per report`, rows.length === native.reports.length ? null
         : `${rows.length} rows, qd -all has ${native.reports.length} reports`);
-  rows.forEach((row, index) => {
-    if (index >= native.reports.length)
-      return;
-    const nativeHeader = decodeText(native.reports[index]).split('\n')[0];
-    const item = (id) => jsonReports[index].items.find((it) => it.id === id);
-    const problems = [];
-    if (headerOf(row) !== nativeHeader)
-      problems.push(`header ${JSON.stringify(headerOf(row))}, qd -all ${JSON.stringify(nativeHeader)}`);
-    if (row[4] !== rateCell(item('tx_data_rate_last_init')) || row[5] !== rateCell(item('rx_data_rate_last_init')))
-      problems.push(`rates ${row[4]} ${row[5]}`);
-    const termination = item('termination_cause');
-    if (row[7] !== (termination ? termination.value : ''))
-      problems.push(`termination ${row[7]}`);
-    if (problems.length)
-      check(`${label}: row ${index + 1}`, problems.join('; '));
-  });
+  // qd -calls: the header, a line naming the log, a line per call, the
+  // summary; without calls only a line that says so.
+  const callLines = decodeText(native.calls).split('\n').slice(0, -1);
+  if (rows.length > 0) {
+    const wanted = [callLines[0], ...callLines.slice(native.named ? 2 : 1, -1)];
+    const lines = await tableLines(page);
+    const bad = lines.findIndex((line, i) => line !== wanted[i]);
+    check(`${label}: the table's lines equal qd -calls's`, bad < 0 && lines.length === wanted.length ? null
+          : `line ${bad}: ${JSON.stringify(lines[bad])}, qd -calls ${JSON.stringify(wanted[bad])}`);
+    const summary = await page.textContent('#summary');
+    check(`${label}: the summary equals qd -calls's`, summary === callLines[callLines.length - 1] ? null
+          : `${JSON.stringify(summary)}, qd -calls ${JSON.stringify(callLines[callLines.length - 1])}`);
+  } else {
+    check(`${label}: no calls, as qd -calls says`, callLines.length === 1 && callLines[0].endsWith('no recognizable data found!')
+          ? null : JSON.stringify(callLines));
+  }
 
   // Down the table by keyboard: each report as qd -all writes it.
   const count = Math.min(rows.length, native.reports.length);
@@ -171,6 +173,8 @@ async function compareShown(page, label, native) {
   check(`${label}: text download equals qd -all`, sameApartFromBuild(await download(page, '#download-text'), native.every));
   const json = await download(page, '#download-json');
   check(`${label}: JSON download equals qd -all -json`, json.equals(native.json) ? null : firstDifference(json, native.json));
+  const csv = await download(page, '#download-csv');
+  check(`${label}: CSV download equals qd -csv`, csv.equals(native.csv) ? null : firstDifference(csv, native.csv));
 }
 
 async function throughFileInput(page, url, file, nativeFile, label) {
@@ -228,7 +232,14 @@ async function main() {
       // gzip, inflated by the browser.
       const gz = path.join(opts.work, 'generated', 'calls.log.gz');
       fs.writeFileSync(gz, zlib.gzipSync(fs.readFileSync(path.join(opts.examples, 'calls.log'))));
-      await throughFileInput(page, pageUrl, gz, path.join(opts.examples, 'calls.log'), 'calls.log.gz');
+      // Plain qd leaves compressed input to the other modes; the page's
+      // default view shows the first report of the inflated log.
+      await page.goto(pageUrl);
+      await chooseFiles(page, '#file', gz);
+      await waitDecoded(page, 'calls.log.gz');
+      const gzNative = nativeAnswers(opts.qd, gz);
+      gzNative.first = nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log')).first;
+      await compareShown(page, 'calls.log.gz', gzNative);
 
       // A gzip log cut short: the page says it cannot decode it.
       const cut = path.join(opts.work, 'generated', 'cut.log.gz');
@@ -279,9 +290,7 @@ async function main() {
       await page.fill('#paste', pasted);
       await page.click('#decode-paste');
       await waitDecoded(page, 'pasted text');
-      const json = await download(page, '#download-json');
-      const native = nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log')).json;
-      check('pasted text: JSON download equals qd -all -json', json.equals(native) ? null : firstDifference(json, native));
+      await compareShown(page, 'pasted text', nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log'), false));
 
       // A click in the chart selects the call under it.
       await page.goto(pageUrl);
