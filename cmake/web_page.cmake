@@ -17,12 +17,13 @@ if(QD_WEB_PAGE_FOUND)
   set(QD_MAN_WEB_PAGE [=[.TP
 .I /usr/share/qalimo\-diagnostics/web/index.html
 A web page that decodes logs in the browser, opened from the file
-(a drop, the file dialog or pasted text; gzip logs too): the calls of a log
-with a chart of their data rates, each report as
+(a drop, the file dialog or pasted text; gzip logs too): the call table of
+.B "qd \-calls"
+with a chart of the data rates, each report as
 .B "qd \-all"
 writes it, the first as
 .B qd
-does, and the reports to save as text or JSON Lines.
+does, and the reports to save as text, JSON Lines or CSV.
 The log stays in the browser: the page makes no request.]=])
 else()
   message(STATUS "No web build in ${QD_WEB_PAGE_DIR}: the packages ship no web page")

@@ -106,6 +106,8 @@ function showResult(log) {
     th.textContent = column.title;
     th.dataset.width = String(column.width);
     th.dataset.align = column.right ? 'right' : 'left';
+    if (column.right)
+      th.className = 'number';
     return th;
   }));
   $('table').tBodies[0].replaceChildren();
