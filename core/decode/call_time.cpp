@@ -185,7 +185,9 @@ CallTime parse_call_time(std::string_view context)
 {
     CallTime t;
     for (std::size_t at = 0; at < context.size(); ++at) {
-        if (at > 0 && is_alnum(context[at - 1]))
+        // Every form begins with a digit, '[' or a letter.
+        const char c = context[at];
+        if ((!is_alnum(c) && c != '[') || (at > 0 && is_alnum(context[at - 1])))
             continue;
         const std::string_view rest = context.substr(at);
         for (const StampForm& form : StampForms) {

@@ -22,11 +22,16 @@ static_assert(same_codes(TerminationCauseCodes, CauseShortNames));
 
 } // namespace
 
+// A decoded value points at its code table's text, which is found by its
+// address; a text from elsewhere is compared letter by letter.
 std::optional<std::uint16_t> code_of(const CodeEntry* table, std::string_view text)
 {
-    for (; table->code != CodeTableEnd; ++table)
-        if (text == table->text)
-            return table->code;
+    for (const CodeEntry* entry = table; entry->code != CodeTableEnd; ++entry)
+        if (text.data() == entry->text)
+            return entry->code;
+    for (const CodeEntry* entry = table; entry->code != CodeTableEnd; ++entry)
+        if (text == entry->text)
+            return entry->code;
     return std::nullopt;
 }
 

@@ -22,9 +22,6 @@ constexpr std::size_t CauseRow = row_of("Termination Cause");
 static_assert(std::max({SetupRow, NegotiationRow, TxRateRow, RxRateRow, RetrainsRow, RenegsRow, CauseRow}) <
               KeyRowCount);
 
-// How every split-record message of a report ends.
-constexpr std::string_view SplitRecordEnd = " (split record): values shown as read!";
-
 constexpr std::string_view NoOkNote = "no OK";
 constexpr std::string_view SplitNote = "split";
 
@@ -101,18 +98,27 @@ void append_number(std::string& out, std::uint64_t n)
     out += number_text(n, digits);
 }
 
+bool is_control(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 // Control bytes would act on the terminal; they are shown as '?'.
 void append_shown(std::string& out, std::string_view text)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    while (!text.empty()) {
+        const auto control = std::find_if(text.begin(), text.end(), is_control);
+        out.append(text.begin(), control);
+        if (control == text.end())
+            break;
+        out += '?';
+        text.remove_prefix(static_cast<std::size_t>(control - text.begin()) + 1);
     }
 }
 
-std::string table_line(const auto& cellOf)
+void append_table_line(std::string& line, const auto& cellOf)
 {
-    std::string line;
     for (const CallColumnFormat& format : CallColumns) {
         const std::string_view cell = cellOf(format);
         if (&format != &CallColumns[0])
@@ -126,7 +132,6 @@ std::string table_line(const auto& cellOf)
     }
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
-    return line;
 }
 
 void write_line(std::string_view text) { append_line({text}); }
@@ -232,16 +237,24 @@ std::string CallSummary::text() const
 
 void CallRowBuilder::begin(const ReportHead& head)
 {
-    call_ = CallRow{};
+    // Assigned from a blank row, not moved: the texts keep their room from
+    // one report to the next.
+    static const CallRow Blank;
+    call_ = Blank;
     call_.report = head.number;
 }
 
 void CallRowBuilder::message(LinePieces text)
 {
-    std::string line;
-    for (std::string_view piece : text)
-        line += piece;
-    if (std::string_view(line).ends_with(SplitRecordEnd))
+    // The ending may stand in several pieces: compared from the back.
+    std::string_view want = SplitRecordMessageEnd;
+    for (auto piece = text.rbegin(); piece != text.rend() && !want.empty(); ++piece) {
+        const std::size_t n = std::min(piece->size(), want.size());
+        if (piece->substr(piece->size() - n) != want.substr(want.size() - n))
+            return;
+        want.remove_suffix(n);
+    }
+    if (want.empty())
         call_.splitRecord = true;
 }
 
@@ -276,13 +289,26 @@ const CallRow& CallRowBuilder::end(const ReportHead& head)
 
 std::string call_table_header()
 {
-    return table_line([](const CallColumnFormat& format) { return format.title; });
+    std::string line;
+    append_table_line(line, [](const CallColumnFormat& format) { return format.title; });
+    return line;
 }
+
+namespace {
+
+void append_call_table_line(std::string& line, const CallRow& call)
+{
+    CallCellText room;
+    append_table_line(line, [&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
+}
+
+} // namespace
 
 std::string call_table_line(const CallRow& call)
 {
-    CallCellText room;
-    return table_line([&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
+    std::string line;
+    append_call_table_line(line, call);
+    return line;
 }
 
 void CallTableWriter::end_report(const ReportHead& head)
@@ -299,7 +325,9 @@ void CallTableWriter::end_report(const ReportHead& head)
         write_line(line);
     }
     headingWritten_ = true;
-    write_line(call_table_line(call));
+    line_.clear();
+    append_call_table_line(line_, call);
+    write_line(line_);
     summary_.add(call);
 }
 

@@ -144,6 +144,7 @@ public:
 
 private:
     CallRowBuilder builder_;
+    std::string line_;
     std::string inputName_;
     bool headerWritten_ = false;
     bool headingWritten_ = false;   // the current input's name line

@@ -7,6 +7,8 @@
 #include "number_text.h"
 #include "report_rows.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -88,24 +90,27 @@ const std::vector<std::string>& csv_columns()
 
 void append_csv_text(std::string& out, std::string_view field)
 {
-    bool quote = false;
-    for (const char c : field)
-        quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos;
     const bool formula = !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
     if (quote)
         out += '"';
     if (formula)
         out += '\'';
-    for (const char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
+    // Runs of bytes that stand for themselves are copied whole.
+    const auto special = [](char c) { return c == '"' || static_cast<unsigned char>(c) >= 0x80; };
+    while (!field.empty()) {
+        const auto stop = std::find_if(field.begin(), field.end(), special);
+        out.append(field.begin(), stop);
+        if (stop == field.end())
+            break;
+        const auto byte = static_cast<unsigned char>(*stop);
+        if (byte == '"') {
+            out += "\"\"";
+        } else {
             out += static_cast<char>(0xC0 | byte >> 6);
             out += static_cast<char>(0x80 | (byte & 0x3F));
-        } else {
-            if (c == '"')
-                out += '"';
-            out += c;
         }
+        field.remove_prefix(static_cast<std::size_t>(stop - field.begin()) + 1);
     }
     if (quote)
         out += '"';

@@ -1,5 +1,6 @@
 #include "call_table.h"
 
+#include "reports.h"
 #include "writer_driver.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,30 @@ third.log:
     EXPECT_EQ(nothing, "no recognizable data found!\n");
 }
 
+TEST(CallTable, SplitRecordsKnownByTheirMessage)
+{
+    using Pieces = std::vector<std::string_view>;
+    const struct {
+        Pieces pieces;
+        bool split;
+    } cases[] = {
+        {{"line 20 continues on line 21 (split record): values shown as read!"}, true},
+        {{"line ", "20", " continues on line ", "21", " (split record): values shown as read!"}, true},
+        {{"line 20 continues on line 21 (split ", "record): values", " shown as read!", ""}, true},
+        {{"unrecognized key 7!"}, false},
+        {{"line 20 continues on line 21 (split record): values shown as read"}, false},
+        {{"(split record): values shown as read!x"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        CallRowBuilder builder;
+        const ReportHead h = head(1, 1, "");
+        builder.begin(h);
+        builder.message(c.pieces);
+        EXPECT_EQ(builder.end(h).splitRecord, c.split) << testing::PrintToString(c.pieces);
+    }
+}
+
 TEST(CallTable, SummaryCountsCausesMostFirst)
 {
     CallSummary summary;
@@ -115,6 +140,29 @@ TEST(CallTable, ShortNamesFitTheirColumns)
     call.retrains = call.renegs = {true, "99", "99"};
     call.cause = 0x29;
     EXPECT_LE(call_table_line(call).size(), 132U) << call_table_line(call);
+}
+
+} // namespace
+
+namespace {
+
+// Through the reading itself: the split record and the cut capture are
+// marked from what the every-report reading says of them.
+TEST(CallTable, FromTheEveryReportReading)
+{
+    const std::string log = "21.12.2026 11:20:15.10 - Recv: DIAG <2A4D3263 0=10 1=7 20=C 21=C>\r\n"
+                            "21.12.2026 11:20:15.12 - Recv: DIAG <2A4D3263 34=6\r\n"
+                            "21.12.2026 11:20:15.12 - Recv: 720 35=7080 60=3C>\r\n"
+                            "21.12.2026 11:20:15.14 - Recv: OK\r\n"
+                            "Dec  5 11:31:00 modem: DIAG <2A4D3263 1=4 60=51 32=3 33=2>\r\n"
+                            "*** capture stopped ***\r\n";
+    CallTableWriter table;
+    std::string out = written_lines([&] { decode_text_reports(Reading::EveryReport, log, table); });
+    out += finish_lines(table);
+    EXPECT_EQ(out, Header + R"(   1      1 2026-12-21 11:20:15 data answer V.34      V.34             6/NA          NA    NA    NA NA     NA                 split
+   2      5 12-05 11:31:00      no signal   NA        NA                 NA          NA   3/2    NA normal DTE hangup         no OK
+2 calls: 0 FAILED, 1 normal, 1 without cause; 1 without OK, 1 split record
+)");
 }
 
 } // namespace
