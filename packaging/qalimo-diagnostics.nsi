@@ -6,7 +6,7 @@
 ;
 ;   makensis -DVERSION=... -DPRODUCT=... -DCOPYRIGHT=... -DQDW_EXE=... -DQD_EXE=...
 ;            -DRUN_SWITCH_EXE=... -DPATH_ENTRY_EXE=... -DREMOVE_AFTER_EXIT_EXE=...
-;            -DGUIDE=... -DEXAMPLES_NSH=... -DOUTFILE=... qalimo-diagnostics.nsi
+;            -DGUIDE=... -DEXAMPLES_NSH=... -DWEB_NSH=... -DOUTFILE=... qalimo-diagnostics.nsi
 ; (packaging/windows-installer.cmake passes the build's values).
 ;
 ; Names with '#' are always quoted: unquoted, NSIS reads '#' as a comment.
@@ -33,6 +33,7 @@
 !insertmacro REQUIRE REMOVE_AFTER_EXIT_EXE
 !insertmacro REQUIRE GUIDE
 !insertmacro REQUIRE EXAMPLES_NSH
+!insertmacro REQUIRE WEB_NSH
 !insertmacro REQUIRE OUTFILE
 
 !include LogicLib.nsh
@@ -41,9 +42,13 @@
 !include WinMessages.nsh
 ; INSTALL_EXAMPLES and REMOVE_EXAMPLES: the example logs, by name.
 !include "${EXAMPLES_NSH}"
+; INSTALL_WEB_PAGE and REMOVE_WEB_PAGE: the web page and its shortcut, where
+; the build has the page; empty otherwise.
+!include "${WEB_NSH}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QalimoDiagnostics"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define WEB_SHORTCUT "$SMPROGRAMS\${PRODUCT} web page.lnk"
 !define UNINSTALLER "uninstall.exe"
 !define GUIDE_NAME "guide.txt"
 ; The desktop program's main window: a dialog with this caption.
@@ -241,6 +246,7 @@ Section "${PRODUCT}" SecPrograms
   File "/oname=${GUIDE_NAME}" "${GUIDE}"
   SetOutPath "$INSTDIR\examples"
   !insertmacro INSTALL_EXAMPLES
+  !insertmacro INSTALL_WEB_PAGE
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -366,6 +372,7 @@ Section "Uninstall"
   Delete "$INSTDIR\${GUIDE_NAME}"
   !insertmacro REMOVE_EXAMPLES
   RMDir "$INSTDIR\examples"
+  !insertmacro REMOVE_WEB_PAGE
 
   !insertmacro RUN_PATH_ENTRY remove
   ${If} $0 != 0

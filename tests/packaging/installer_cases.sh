@@ -33,6 +33,7 @@ other_dir_w='C:\Qalimo Old'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QalimoDiagnostics'
 environment_key='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 shortcut_u='ProgramData/Microsoft/Windows/Start Menu/Programs/Qalimo Diagnostics.lnk'
+web_shortcut_u='ProgramData/Microsoft/Windows/Start Menu/Programs/Qalimo Diagnostics web page.lnk'
 work_w='C:\qdtest'
 logs=(v34-timestamped.log v90-plain.log)
 # The setup and the uninstaller wait up to 20 s for a running server to end
@@ -146,7 +147,16 @@ client_decodes_like_qd() { # client_decodes_like_qd DIR_W
 installed_files_are() { # installed_files_are DIR_U: exactly our files, as shipped
   local dir_u=$1 listing log ok=0
   listing=$(find "$dir_u" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
-  [[ $listing == "#qdw.exe examples guide.txt qd.exe uninstall.exe " ]] || { echo "  files: $listing"; ok=1; }
+  # A build with the web page ships it in the folder web, as staged.
+  local expected="#qdw.exe examples guide.txt qd.exe uninstall.exe "
+  [[ -d $stage/web ]] && expected+="web "
+  [[ $listing == "$expected" ]] || { echo "  files: $listing"; ok=1; }
+  if [[ -d $stage/web ]]; then
+    listing=$(find "$dir_u/web" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
+    [[ $listing == "$(cd "$stage/web" && find . -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')" ]] ||
+      { echo "  web: $listing"; ok=1; }
+    diff -r "$stage/web" "$dir_u/web" >/dev/null || { echo "  the web page differs from the staged one"; ok=1; }
+  fi
   listing=$(find "$dir_u/examples" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
   [[ $listing == "$(printf '%s ' "${examples[@]}")" ]] || { echo "  examples: $listing"; ok=1; }
   for log in "${examples[@]}"; do
@@ -214,6 +224,13 @@ shortcut_targets() { # shortcut_targets DIR_W
   grep -qiF "$1\\#qdw.exe" <<<"$texts" || { echo "  shortcut texts: $texts"; return 1; }
 }
 
+web_shortcut_targets() { # web_shortcut_targets DIR_W
+  local lnk=$drive_c/$web_shortcut_u texts
+  [[ -f $lnk ]] || { echo "  no shortcut $lnk"; return 1; }
+  texts=$(strings -a "$lnk"; strings -a -el "$lnk")
+  grep -qiF "$1\\web\\index.html" <<<"$texts" || { echo "  shortcut texts: $texts"; return 1; }
+}
+
 uninstall_entry_is() { # uninstall_entry_is DIR_W
   local dir_w=$1 name expected got ok=0
   local -A want=(
@@ -251,6 +268,9 @@ check_installed() { # check_installed DIR_W CASE
   check "$what: the folder holds the programs, the guide, the example logs and uninstall.exe as shipped" \
     installed_files_are "$dir_u"
   check "$what: the Start-menu shortcut opens $dir_w\\#qdw.exe" shortcut_targets "$dir_w"
+  if [[ -d $stage/web ]]; then
+    check "$what: the Start-menu shortcut of the web page opens $dir_w\\web\\index.html" web_shortcut_targets "$dir_w"
+  fi
   check "$what: the Add/Remove Programs entry names $dir_w and version $version" uninstall_entry_is "$dir_w"
   check "$what: the server is registered at $dir_w\\#qdw.exe" server_registered_at "$dir_u"
   check "$what: a VBScript client decodes through the installed server as qd.exe does" \
