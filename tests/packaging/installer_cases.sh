@@ -42,6 +42,10 @@ declare -A shortcuts=(
   ['Examples.lnk']='examples'
   ['Uninstall.lnk']='uninstall.exe'
 )
+# A build with the web page has its shortcut in the folder too.
+if [[ -d $stage/web ]]; then
+  shortcuts['Qalimo Diagnostics web page.lnk']='web\index.html'
+fi
 work_w='C:\qdtest'
 logs=(v34-timestamped.log v90-plain.log)
 # The setup and the uninstaller wait up to 20 s for a running server to end
@@ -155,7 +159,16 @@ client_decodes_like_qd() { # client_decodes_like_qd DIR_W
 installed_files_are() { # installed_files_are DIR_U: exactly our files, as shipped
   local dir_u=$1 listing log ok=0
   listing=$(find "$dir_u" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
-  [[ $listing == "#qdw.exe examples guide.txt qd.exe uninstall.exe " ]] || { echo "  files: $listing"; ok=1; }
+  # A build with the web page ships it in the folder web, as staged.
+  local expected="#qdw.exe examples guide.txt qd.exe uninstall.exe "
+  [[ -d $stage/web ]] && expected+="web "
+  [[ $listing == "$expected" ]] || { echo "  files: $listing"; ok=1; }
+  if [[ -d $stage/web ]]; then
+    listing=$(find "$dir_u/web" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
+    [[ $listing == "$(cd "$stage/web" && find . -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')" ]] ||
+      { echo "  web: $listing"; ok=1; }
+    diff -r "$stage/web" "$dir_u/web" >/dev/null || { echo "  the web page differs from the staged one"; ok=1; }
+  fi
   listing=$(find "$dir_u/examples" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
   [[ $listing == "$(printf '%s ' "${examples[@]}")" ]] || { echo "  examples: $listing"; ok=1; }
   for log in "${examples[@]}"; do
