@@ -223,19 +223,30 @@ void put_cause(Draft& d, const Values& v)
     d.item(TerminationRow);
 }
 
+// A rule's words after the values it quotes, with their weight.
+struct Wording {
+    FindingWeight weight;
+    const char* words;
+};
+
+constexpr Wording BelowSensitivity = {FindingWeight::Failure, "below the -43 dBm that receivers are specified to hear"};
+constexpr Wording WeakSignal = {FindingWeight::Warning, "a weak signal (-25 to -43 dBm), expect a lower speed"};
+constexpr Wording NoiseLimits = {FindingWeight::Warning, "below 37 dB noise limits the speed below 28800"};
+constexpr Wording Short33600 = {FindingWeight::Note, "38 dB or more is needed for 33600"};
+
+void conclude(Draft& d, const Wording& wording)
+{
+    d.put(wording.words);
+    d.weigh(wording.weight);
+}
+
 bool receive_level(const Values& v, Draft& d)
 {
     const auto rx = v.number(SignalPowerRow, Slot::Second);
     if (!rx || *rx < WeakLevel)
         return false;
-    d.put("receive level -").number(*rx).put(" dBm: ");
-    if (*rx > SensitivityLimit) {
-        d.put("below the -43 dBm that receivers are specified to hear");
-        d.weigh(FindingWeight::Failure);
-    } else {
-        d.put("a weak signal (-25 to -43 dBm), expect a lower speed");
-        d.weigh(FindingWeight::Warning);
-    }
+    d.put("receive level -").number(static_cast<long>(*rx)).put(" dBm: ");
+    conclude(d, *rx > SensitivityLimit ? BelowSensitivity : WeakSignal);
     d.item(SignalPowerRow);
     return true;
 }
@@ -252,13 +263,7 @@ bool signal_to_noise(const Values& v, Draft& d)
         return false;
     d.put("estimated signal-to-noise ratio ").number(snr).put(" dB (receive level -").number(static_cast<long>(*rx));
     d.put(" dBm less noise level -").number(static_cast<long>(*noise)).put(" dBm): ");
-    if (snr < SnrFor28800) {
-        d.put("below 37 dB noise limits the speed below 28800");
-        d.weigh(FindingWeight::Warning);
-    } else {
-        d.put("38 dB or more is needed for 33600");
-        d.weigh(FindingWeight::Note);
-    }
+    conclude(d, snr < SnrFor28800 ? NoiseLimits : Short33600);
     d.item(SignalPowerRow);
     d.item(NoiseRow);
     return true;

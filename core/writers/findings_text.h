@@ -9,12 +9,13 @@ class FindingsTextWriter final : public ReportWriter {
 public:
     explicit FindingsTextWriter(ReportWriter& inner) : inner_(inner) {}
 
+    // All but the end of a report passes through as it comes.
     bool wants_raw() const override { return inner_.wants_raw(); }
-    void begin_report(const ReportHead& head) override;
-    void message(LinePieces text, std::uint64_t line) override;
-    void row(const ReportRow& row, const DecodeSlots& slots) override;
+    void begin_report(const ReportHead& head) override { findings_.begin_report(); inner_.begin_report(head); }
+    void message(LinePieces text, std::uint64_t line) override { inner_.message(text, line); }
+    void row(const ReportRow& r, const DecodeSlots& slots) override { findings_.row(slots); inner_.row(r, slots); }
     void end_report(const ReportHead& head) override;
-    void end_run(std::uint64_t reports) override;
+    void end_run(std::uint64_t reports) override { inner_.end_run(reports); }
 
 private:
     ReportWriter& inner_;

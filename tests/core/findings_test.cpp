@@ -91,6 +91,11 @@ constexpr const char* V34Note = "v34_connection: V.34 connection (TX/RX negotiat
                                 " and a single analog-to-digital conversion on the way; exchanges in between (PBXs,"
                                 " pair-gain systems) force V.34 [negotiation_tx_rx]";
 
+constexpr const char* CarrierLost = "who_ended: termination cause 0x3C (Carrier Lost): a line or signal failure"
+                                    " ended the call [termination_cause]";
+constexpr const char* HangUp = "who_ended: termination cause 0x51 (Dte Hangup Command): a normal end by the user or"
+                               " the computer [termination_cause]";
+
 std::string s(std::string a, const char* b = "", const char* c = "") { return a + b + c; }
 
 INSTANTIATE_TEST_SUITE_P(ReceiveLevel, FindingsTest, testing::Values(
@@ -174,17 +179,24 @@ INSTANTIATE_TEST_SUITE_P(WhoEnded, FindingsTest, testing::Values(
     FindingsCase{"60=0", {}}, FindingsCase{"60=2", {}},
     FindingsCase{"60=7", {}}));   // no such cause: the row is not reported
 
-INSTANTIATE_TEST_SUITE_P(NoErrorControl, FindingsTest, testing::Values(
-    FindingsCase{"60=3C 40=0", {"who_ended: termination cause 0x3C (Carrier Lost): a line or signal failure ended the"
-                                " call [termination_cause]",
-                                "no_error_control: termination cause 0x3C (Carrier Lost) with protocol Disable/none:"
-                                " the cause may be only the remote hanging up (without error control a modem cannot"
-                                " tell) [termination_cause,protocol_compression]"}},
-    FindingsCase{"60=3C 40=1", {"who_ended: termination cause 0x3C (Carrier Lost): a line or signal failure ended the"
-                                " call [termination_cause]"}},
-    FindingsCase{"60=51 40=0", {"who_ended: termination cause 0x51 (Dte Hangup Command): a normal end by the user or"
-                                " the computer [termination_cause]"}},
-    FindingsCase{"40=0", {}}));
+constexpr const char* NoEc = "no_error_control: termination cause 0x3C (Carrier Lost) with protocol Disable/none:"
+                             " the cause may be only the remote hanging up (without error control a modem cannot"
+                             " tell) [termination_cause,protocol_compression]";
+constexpr const char* CallWaitingDrop = "call_waiting: call waiting events 1 on a call ended by termination cause 0x3C"
+                                        " (Carrier Lost): the call-waiting tone most likely dropped the call"
+                                        " [call_waiting_count,termination_cause]";
+
+// The rules that rest on a line or signal failure: no error control, call waiting.
+INSTANTIATE_TEST_SUITE_P(OnALineFailure, FindingsTest, testing::Values(
+    FindingsCase{"60=3C 40=0", {CarrierLost, NoEc}},
+    FindingsCase{"60=3C 40=1", {CarrierLost}},
+    FindingsCase{"60=51 40=0", {HangUp}},
+    FindingsCase{"40=0", {}},
+    FindingsCase{"61=1 60=3C", {CarrierLost, CallWaitingDrop}},
+    FindingsCase{"61=0 60=3C", {CarrierLost}},
+    FindingsCase{"61=1 60=51", {HangUp}},
+    FindingsCase{"61=1", {}},
+    FindingsCase{"61=1 60=3C 40=0", {CarrierLost, CallWaitingDrop, NoEc}}));
 
 INSTANTIATE_TEST_SUITE_P(CharsLost, FindingsTest, testing::Values(
     FindingsCase{"54=0 55=0", {}},
@@ -201,18 +213,6 @@ INSTANTIATE_TEST_SUITE_P(SymbolRate, FindingsTest, testing::Values(
     // A fixed-rate modulation's symbol rate says nothing about the line.
     FindingsCase{"20=B 21=B 22=960 23=960", {}},
     FindingsCase{"22=BB8 23=960", {}}));   // the modulation unknown
-
-INSTANTIATE_TEST_SUITE_P(CallWaiting, FindingsTest, testing::Values(
-    FindingsCase{"61=1 60=3C", {"who_ended: termination cause 0x3C (Carrier Lost): a line or signal failure ended the"
-                                " call [termination_cause]",
-                                "call_waiting: call waiting events 1 on a call ended by termination cause 0x3C"
-                                " (Carrier Lost): the call-waiting tone most likely dropped the call"
-                                " [call_waiting_count,termination_cause]"}},
-    FindingsCase{"61=0 60=3C", {"who_ended: termination cause 0x3C (Carrier Lost): a line or signal failure ended the"
-                                " call [termination_cause]"}},
-    FindingsCase{"61=1 60=51", {"who_ended: termination cause 0x51 (Dte Hangup Command): a normal end by the user or"
-                                " the computer [termination_cause]"}},
-    FindingsCase{"61=1", {}}));
 
 INSTANTIATE_TEST_SUITE_P(V34Connection, FindingsTest, testing::Values(
     FindingsCase{"20=C 21=C", {V34Note}},
