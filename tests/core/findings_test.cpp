@@ -1,6 +1,9 @@
 #include "findings.h"
+#include "findings_text.h"
+#include "json_findings.h"
 #include "key_table.h"
 #include "row_numbers.h"
+#include "line_output.h"
 #include "value_decoder.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +241,82 @@ TEST(Findings, EveryRuleHasItsOwnId)
     for (std::size_t i = 0; i < RuleCount; ++i)
         for (std::size_t j = i + 1; j < RuleCount; ++j)
             EXPECT_STRNE(RuleIds[i], RuleIds[j]);
+}
+
+// What a writer is told, and the lines written between, in order.
+std::vector<std::string> events;
+
+void record_line(LinePieces pieces)
+{
+    std::string line = "line ";
+    for (std::string_view piece : pieces)
+        line += piece;
+    events.push_back(line);
+}
+
+class RecordingWriter final : public ReportWriter {
+public:
+    bool wants_raw() const override { return true; }
+    void begin_report(const ReportHead& head) override { events.push_back("begin " + std::to_string(head.number)); }
+    void message(LinePieces, std::uint64_t line) override { events.push_back("message " + std::to_string(line)); }
+    void row(const ReportRow& r, const DecodeSlots&) override { events.push_back("row " + std::string(r.label)); }
+    void end_report(const ReportHead& head) override { events.push_back("end " + std::to_string(head.number)); }
+    void end_run(std::uint64_t reports) override { events.push_back("run " + std::to_string(reports)); }
+};
+
+// The findings stand under the rows, before the inner writer ends the
+// report; a report without rows has none, whatever the one before had.
+TEST(FindingsTextWriter, WritesTheFindingsUnderTheRows)
+{
+    const auto slots = slots_of("10=2C 60=51");
+    RecordingWriter inner;
+    FindingsTextWriter writer(inner);
+    events.clear();
+    ReportHead first, second;
+    first.number = 1;
+    second.number = 2;
+    const LineSink before = line_sink();
+    set_line_sink(record_line);
+    writer.begin_report(first);
+    writer.message(std::vector<std::string_view>{"unrecognized key 7!"}, 3);
+    for (std::size_t row : {std::size_t{5}, std::size_t{34}}) {
+        ReportRow r;
+        ASSERT_TRUE(report_row(*slots, row, r));
+        writer.row(r, *slots);
+    }
+    writer.end_report(first);
+    writer.begin_report(second);
+    writer.end_report(second);
+    writer.end_run(2);
+    set_line_sink(before);
+
+    const std::vector<std::string> expected = {
+        "begin 1", "message 3", "row TX/RX signal power level, -dBm", "row Termination Cause",
+        "line Finding: receive level -44 dBm: below the -43 dBm that receivers are specified to hear",
+        "line Finding: termination cause 0x51 (Dte Hangup Command): a normal end by the user or the computer",
+        "end 1", "begin 2", "end 2", "run 2",
+    };
+    EXPECT_EQ(events, expected);
+    EXPECT_TRUE(writer.wants_raw());
+}
+
+TEST(JsonFindings, RuleTextAndItemsOfEachFinding)
+{
+    const struct { const char* pairs; const char* json; } cases[] = {
+        {"", R"(,"findings":[])"},
+        {"43=1 60=5D", R"(,"findings":[{"rule":"error_control","text":"error-control NAKs 1: line noise or protocol)"
+                       R"( errors cost throughput; termination cause 0x5D (n400 exceeded), the retransmission limit:)"
+                       R"( the line was too disturbed to carry on","items":["ec_naks_received","termination_cause"]},)"
+                       R"({"rule":"who_ended","text":"termination cause 0x5D (n400 exceeded): a line or signal)"
+                       R"( failure ended the call","items":["termination_cause"]}])"},
+    };
+    for (const auto& c : cases) {
+        Findings findings;
+        find_findings(*slots_of(c.pairs), findings);
+        std::string out;
+        append_json_findings(out, findings);
+        EXPECT_EQ(out, c.json) << c.pairs;
+    }
 }
 
 } // namespace
