@@ -3,13 +3,14 @@
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
-#include "decoder.h"
+#include "first_report.h"
 #include "input_file.h"
 #include "log_file.h"
 #include "line_output.h"
 #include "prefix_options.h"
 #include "report_modes.h"
 #include "report_output.h"
+#include "text_report.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,12 +69,11 @@ int main(int argc, char** argv)
     } else {
         if (!options.json)
             write_banner();
-        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input),
-                            .json = options.json};
+        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
         const ReportModes modes = report_modes();
-        status = options.allReports ? modes.allReports(source)
-                 : options.json     ? modes.json(source)
-                                    : decode_diagnostics(InputMode::LineStream, source);
+        TextReportWriter text;
+        ReportWriter& writer = options.json ? *modes.json : options.allReports ? *modes.allText : text;
+        status = options.allReports ? modes.allReports(source, writer) : decode_first_report(source, writer);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
             status = 1;

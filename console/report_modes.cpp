@@ -1,7 +1,13 @@
 // Builds with a heap and memory to spare have every mode.
 #include "report_modes.h"
 
-#include "all_reports.h"
-#include "json_stream.h"
+#include "every_report.h"
+#include "json_lines.h"
+#include "text_report.h"
 
-ReportModes report_modes() { return {decode_all_reports, decode_json_report}; }
+ReportModes report_modes()
+{
+    static ReportsTextWriter allText;
+    static JsonLinesWriter json;
+    return {decode_every_report, &allText, &json};
+}

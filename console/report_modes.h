@@ -3,12 +3,14 @@
 #pragma once
 
 #include "decoder.h"
+#include "report_writer.h"
 
-using ReportDecoder = int (*)(DecodeSource& source);
+using ReportReading = int (*)(DecodeSource& source, ReportWriter& writer);
 
 struct ReportModes {
-    ReportDecoder allReports;   // -all: decode_all_reports
-    ReportDecoder json;         // -json: decode_json_report
+    ReportReading allReports;   // -all: decode_every_report
+    ReportWriter* allText;      // -all: the text of every report
+    ReportWriter* json;         // -json: the JSON Lines writer
 };
 
 // A mode the build lacks is nullptr, and its option word is then a file name

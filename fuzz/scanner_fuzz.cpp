@@ -3,15 +3,19 @@
 // reads, block reads and mapped windows must give the same report, and the
 // marker search the standard library's answer. The all-reports decode must
 // read the same text alike whatever its line ends (LF, CR LF, CR) and in
-// UTF-16 with a byte-order mark.
-#include "all_reports.h"
+// UTF-16 with a byte-order mark. A text held in memory must read as the
+// same bytes from a stream, in every reading and format.
+#include "every_report.h"
 #include "decoder.h"
-#include "json_stream.h"
+#include "first_report.h"
+#include "json_lines.h"
 #include "line_output.h"
 #include "mapped_blocks.h"
 #include "marker_search.h"
 #include "report_buffer.h"
+#include "reports.h"
 #include "stream_chunks.h"
+#include "text_report.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -128,25 +132,44 @@ void check_json(const std::string& text)
     }
 }
 
-std::string decode_json(const std::uint8_t* data, std::size_t size, bool all)
+// One reading in one format, from a stream or from memory.
+std::string decode_reports_of(const std::uint8_t* data, std::size_t size, Reading reading, bool json, bool memory)
 {
     ReportBuffer buffer;
     set_report_buffer(&buffer);
-    set_line_prefix("");
-    std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
-    if (!stream)
-        std::abort();
-    DecodeSource source{.stream = stream, .json = true};
-    if (all)
-        decode_all_reports(source);
-    else
-        decode_json_report(source);
-    std::fclose(stream);
+    if (json)
+        set_line_prefix("");
+    JsonLinesWriter jsonWriter;
+    TextReportWriter firstText;
+    ReportsTextWriter everyText;
+    ReportWriter& writer = json                            ? static_cast<ReportWriter&>(jsonWriter)
+                           : reading == Reading::EveryReport ? static_cast<ReportWriter&>(everyText)
+                                                             : firstText;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (memory) {
+        decode_text_reports(reading, bytes, writer);
+    } else {
+        std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+        if (!stream)
+            std::abort();
+        DecodeSource source{.stream = stream};
+        decode_reports(reading, source, writer);
+        std::fclose(stream);
+    }
     set_report_buffer(nullptr);
     set_line_prefix(Prefix);
     const std::string text(buffer.text, buffer.length);
-    check_json(text);
+    if (json)
+        check_json(text);
     return text;
+}
+
+void check_memory_source(const std::uint8_t* data, std::size_t size)
+{
+    for (const Reading reading : {Reading::FirstReport, Reading::EveryReport})
+        for (const bool json : {false, true})
+            if (decode_reports_of(data, size, reading, json, true) != decode_reports_of(data, size, reading, json, false))
+                std::abort();
 }
 
 std::string decode_all(const std::string& input)
@@ -223,7 +246,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     set_report_buffer(nullptr);
     check_all_reports(data, size);
-    decode_json(data, size, false);
-    decode_json(data, size, true);
+    check_memory_source(data, size);
     return 0;
 }

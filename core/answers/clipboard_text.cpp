@@ -2,7 +2,7 @@
 #include "clipboard_text.h"
 
 #include "line_output.h"
-#include "report_rows.h"
+#include "report_writer.h"
 #include "scanner.h"
 
 #include <cstring>
@@ -37,12 +37,13 @@ TextCopy copy_clipboard_report(ClipboardSource* clipboard)
     return copy;
 }
 
-int ClipboardSource::decode_report(ScanState& state)
+int ClipboardSource::decode_report(ScanState& state, ReportWriter& writer)
 {
     const TextCopy copy = copy_clipboard_report(this);   // the slots may point into it until the rows are written
     if (!copy)
         return 1;
     scan_chunk(state, copy.get());
-    write_report_rows(state.slots, state.diagSeen);
+    write_rows(state.slots, writer);
+    writer.end_run(state.diagSeen ? 1 : 0);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+class ReportWriter;
 struct ScanState;
 
 inline constexpr std::string_view CannotOpenClipboard = "cannot open clipboard!";
@@ -22,11 +23,12 @@ public:
     // successful open.
     virtual void close() = 0;
 
-    // The ClipboardText decode of this clipboard into state, rows included:
+    // The ClipboardText decode of this clipboard into state, rows written by
+    // writer:
     // 0, or 1 when it stopped early with a message. A virtual member, so
     // that only a program that has a clipboard links it and the allocator
     // its copy needs; not meant to be overridden.
-    virtual int decode_report(ScanState& state);
+    virtual int decode_report(ScanState& state, ReportWriter& writer);
 
 protected:
     ~ClipboardSource() = default;

@@ -1,54 +1,31 @@
-// The decoder's entry point: the input modes around the shared scanner.
+// The input modes of the default decode around the shared scanner.
 #include "decoder.h"
 
 #include "banner.h"
 #include "clipboard_text.h"
+#include "first_report.h"
 #include "line_output.h"
 #include "report_buffer.h"
-#include "report_rows.h"
 #include "scanner.h"
-#include "stream_chunks.h"
+#include "text_report.h"
 
-#include <cstring>
 #include <memory>
 #include <string_view>
 
 namespace {
 
-// Until the first marker line, a chunk matters only if a line in it can begin
-// with a marker, and so holds a whole one; both markers hold this. It begins
-// starts with '<', which is rare in logs; the search also filters on its
-// middle and last characters.
-constexpr std::string_view MarkerCore = "<2A4D3263";
-static_assert(DiagMarker.find(MarkerCore) != DiagMarker.npos &&
-              DiagMarkerNoSpace.find(MarkerCore) != DiagMarkerNoSpace.npos);
+// A whole text or the clipboard's copy is scanned at once, so a message
+// belongs to no particular chunk.
+class TextMessages final : public ScanMessages {
+public:
+    explicit TextMessages(ReportWriter& writer) : writer_(writer) {}
+    void message(LinePieces text) override { writer_.message(text, 0); }
 
-void decode_stream(ScanState& state, DecodeSource& source)
-{
-    // Static, not on the stack, like the block it reads into.
-    static StreamChunks chunks;
-    static char chunk[ChunkSize];
-    if (source.blocks)
-        chunks.start(*source.blocks);
-    else
-        chunks.start(source.stream, source.readAhead);
-    state.slots.copyVerbatim = true;
-    for (;;) {
-        if (!state.diagSeen)
-            chunks.skip_until(MarkerCore);
-        if (!chunks.next(chunk))
-            break;
-        if (!state.diagSeen && !std::strstr(chunk, MarkerCore.data()))
-            continue;
-        if (scan_chunk(state, chunk)) {
-            source.unread = chunks.unread();
-            return;
-        }
-    }
-    source.readError = chunks.error();
-}
+private:
+    ReportWriter& writer_;
+};
 
-int decode_text(ScanState& state, char* text)
+int decode_text(ScanState& state, char* text, ReportWriter& writer)
 {
     if (ReportBuffer* buffer = current_report_buffer())
         clear_report_buffer(*buffer);
@@ -59,6 +36,8 @@ int decode_text(ScanState& state, char* text)
         return 1;
     }
     scan_chunk(state, text + marker);
+    write_rows(state.slots, writer);
+    writer.end_run(state.diagSeen ? 1 : 0);
     return 0;
 }
 
@@ -66,25 +45,21 @@ int decode_text(ScanState& state, char* text)
 
 int decode_diagnostics(InputMode mode, DecodeSource& source)
 {
+    TextReportWriter writer;
+    if (mode == InputMode::LineStream)
+        return decode_first_report(source, writer);
+
     // The slots take some kilobytes; fresh for every decode, built in place.
     static ScanState state;
     std::destroy_at(&state);
     std::construct_at(&state);
-    switch (mode) {
-    case InputMode::LineStream:
-        decode_stream(state, source);
-        break;
-    case InputMode::WholeText:
-        if (decode_text(state, source.text) != 0)
-            return 1;
-        break;
-    case InputMode::ClipboardText:
-        if (!source.clipboard) {
-            append_line({CannotOpenClipboard});
-            return 1;
-        }
-        return source.clipboard->decode_report(state);
+    TextMessages messages(writer);
+    state.messages = &messages;
+    if (mode == InputMode::WholeText)
+        return decode_text(state, source.text, writer);
+    if (!source.clipboard) {
+        append_line({CannotOpenClipboard});
+        return 1;
     }
-    write_report_rows(state.slots, state.diagSeen);
-    return 0;
+    return source.clipboard->decode_report(state, writer);
 }

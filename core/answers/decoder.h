@@ -1,5 +1,6 @@
-// The decoder's entry point: finds the modem's diagnostics answer in a text,
-// decodes its pairs and writes the report through append_line.
+// The default decode as the text report, through append_line: the entry
+// point of front-ends that show the one report of a stream, a text or the
+// clipboard. Other readings and formats: reports.h.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,6 @@ struct DecodeSource {
     int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
     ClipboardSource* clipboard = nullptr;   // ClipboardText: the front-end's clipboard
     std::size_t unread = 0;        // LineStream: characters read ahead beyond the chunk the decode ended with
-    bool json = false;             // one JSON object per report in place of the text report
 };
 
 // Not re-entrant: a stream decode works in static buffers, so that it needs

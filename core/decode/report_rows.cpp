@@ -1,14 +1,8 @@
-// Row lines: "label: value" or "label: first/second", labels padded to the
-// widest label.
+// The shown values of a row: "NA" for a slot without value, blanks around
+// the '/' of a pair whose values hold a '/' themselves.
 #include "report_rows.h"
 
-#include "line_output.h"
-
-#include <cstring>
-
 namespace {
-
-constexpr std::string_view Padding = "                                                                ";
 
 std::string_view shown(const char* text) { return text ? text : "NA"; }
 
@@ -29,21 +23,4 @@ bool report_row(const DecodeSlots& slots, std::size_t row, ReportRow& out)
                      ? " "
                      : "";
     return true;
-}
-
-void write_report_rows(const DecodeSlots& slots, bool diagSeen)
-{
-    const std::size_t width = label_width();
-    ReportRow r;
-    for (std::size_t row = 0; row < KeyRowCount; ++row) {
-        if (!report_row(slots, row, r))
-            continue;
-        const std::string_view pad = Padding.substr(0, width - r.label.size());
-        if (r.twoValues)
-            append_line({r.label, pad, ": ", r.first, r.spacer, "/", r.spacer, r.second});
-        else
-            append_line({r.label, pad, ": ", r.first});
-    }
-    if (!diagSeen)
-        append_line({NoReportFound});
 }

@@ -20,7 +20,3 @@ inline constexpr std::string_view NoReportFound = "no recognizable data found!";
 
 // The row as reported; false when the row is not reported.
 bool report_row(const DecodeSlots& slots, std::size_t row, ReportRow& out);
-
-// Writes the rows in table order and, when no marker line was seen, the
-// closing "no recognizable data found!".
-void write_report_rows(const DecodeSlots& slots, bool diagSeen);

@@ -3,11 +3,10 @@
 
 #include "char_class.h"
 #include "hex_number.h"
-#include "line_output.h"
+#include "number_text.h"
 #include "tokenizer.h"
 #include "value_decoder.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -30,11 +29,15 @@ bool starts_with(const char* text, std::string_view prefix)
     return std::strncmp(text, prefix.data(), prefix.size()) == 0;
 }
 
-void report_unrecognized_key(std::uint32_t key)
+void report(ScanState& state, std::initializer_list<std::string_view> text)
 {
-    char hex[8];
-    const auto end = std::to_chars(hex, hex + sizeof hex, key, 16).ptr;
-    append_line({"unrecognized key ", std::string_view(hex, static_cast<std::size_t>(end - hex)), "!"});
+    state.messages->message(LinePieces(text.begin(), text.size()));
+}
+
+void report_unrecognized_key(ScanState& state, std::uint32_t key)
+{
+    NumberRoom hex;
+    report(state, {"unrecognized key ", number_text(key, hex, 16), "!"});
 }
 
 // Takes tokens with scan until one is not empty; nullptr when none is left.
@@ -58,7 +61,7 @@ bool scan_pairs(ScanState& state, const char* line, char* pairs)
         const HexNumber key = read_hex_number(token);
         const auto hit = lookup_key(key.value);
         if (!hit) {
-            report_unrecognized_key(key.value);
+            report_unrecognized_key(state, key.value);
             continue;
         }
         char* remainder = token + key.consumed;
@@ -68,7 +71,7 @@ bool scan_pairs(ScanState& state, const char* line, char* pairs)
         if (value && *value == '\0')
             value = next_nonempty(next_value_token, pos);
         if (!value) {
-            append_line({"unrecognized format '", line, "'!"});
+            report(state, {"unrecognized format '", line, "'!"});
             return false;
         }
         decode_value(state.slots, key.value, hit->row, hit->slot, value);
@@ -111,6 +114,7 @@ PieceScan scan_piece(ScanState& state, char* piece, LineTail continued, const ch
         while (is_white_space(*p))
             ++p;
         const char* const lineStart = p;
+        state.currentLine = lineStart;
         if (matches_timestamp(p))
             p += TimestampTemplate.size();
 

@@ -2,6 +2,7 @@
 // lines, passes over time stamps, finds marker lines and decodes their pairs.
 #pragma once
 
+#include "line_output.h"
 #include "slots.h"
 
 #include <string_view>
@@ -9,12 +10,24 @@
 inline constexpr std::string_view DiagMarker = "DIAG <2A4D3263 ";
 inline constexpr std::string_view DiagMarkerNoSpace = "DIAG<2A4D3263 ";
 
+// Where the scanner's messages go: to the reading that runs it, which knows
+// the input line and hands them on to its report writer.
+class ScanMessages {
+public:
+    virtual void message(LinePieces text) = 0;
+
+protected:
+    ~ScanMessages() = default;
+};
+
 struct ScanState {
     DecodeSlots slots;
     bool diagSeen = false;   // a line began with a marker
     // Where the line of the first marker began (at its time stamp, if any),
     // within the chunk that was being scanned when diagSeen became true.
     const char* firstMarkerLine = nullptr;
+    const char* currentLine = nullptr;   // where the line being scanned began, within its chunk
+    ScanMessages* messages = nullptr;   // set by the reading before the first scan
 };
 
 // Scans one zero-terminated chunk in place. Returns true when it met the

@@ -2,9 +2,9 @@
 #include "value_decoder.h"
 
 #include "hex_number.h"
+#include "number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -44,7 +44,11 @@ char* formatted_slot(DecodeSlots& slots, std::size_t row, Slot slot)
 // returns the end of the digits (not terminated).
 char* put_number(char* out, char* end, std::uint32_t number, int base = 10)
 {
-    return std::to_chars(out, end, number, base).ptr;
+    NumberRoom room;
+    const std::string_view digits = number_text(number, room, base);
+    const std::size_t size = std::min(digits.size(), static_cast<std::size_t>(end - out));
+    std::memcpy(out, digits.data(), size);
+    return out + size;
 }
 
 // The end of the formatted slot that begins at out.

@@ -37,29 +37,37 @@ std::string_view StreamChunks::rest(std::size_t want)
     return {view_.data() + used_, view_.size() - used_};
 }
 
-bool StreamChunks::next(char (&chunk)[ChunkSize])
+std::size_t StreamChunks::next_size(char (&chunk)[ChunkSize])
 {
     if (!blocks_) {
-        if (std::fgets(chunk, ChunkSize, stream_))
-            return true;
+        // fgets does not say how much it read, and the text may hold NUL
+        // bytes: after a fill with LF, its terminator is the last NUL, since
+        // the text it read holds no LF before its end.
+        std::memset(chunk, '\n', ChunkSize);
+        if (std::fgets(chunk, ChunkSize, stream_)) {
+            std::size_t size = ChunkText;
+            while (chunk[size] != '\0')
+                --size;
+            return size;
+        }
         if (std::ferror(stream_))
             error_ = errno != 0 ? errno : EIO;
-        return false;
+        return 0;
     }
 
     const std::string_view text = rest(ChunkText);
     std::size_t length = std::min(text.size(), ChunkText);
     if (length == 0)
-        return false;
+        return 0;
     if (const void* lf = std::memchr(text.data(), '\n', length))
         length = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
     std::memcpy(chunk, text.data(), length);
     chunk[length] = '\0';
     used_ += length;
-    return true;
+    return length;
 }
 
-void StreamChunks::skip_until(std::string_view needle)
+void StreamChunks::skip_until(std::string_view needle, LineCount* lines)
 {
     if (!blocks_)
         return;
@@ -68,6 +76,8 @@ void StreamChunks::skip_until(std::string_view needle)
         const std::string_view text = rest(want);
         const std::size_t hit = find_needle(text, needle);
         if (hit == text.npos && text.size() < want) {
+            if (lines)
+                lines->add(text);
             used_ += text.size();   // the input ends within this view
             return;
         }
@@ -77,7 +87,10 @@ void StreamChunks::skip_until(std::string_view needle)
         // kept whole, so a needle that the next view completes is not lost.
         const std::size_t lf = std::string_view(text.data(), limit).rfind('\n');
         const std::size_t lineStart = lf == text.npos ? 0 : lf + 1;
-        used_ += lineStart + (limit - lineStart) / ChunkText * ChunkText;
+        const std::size_t passed = lineStart + (limit - lineStart) / ChunkText * ChunkText;
+        if (lines)
+            lines->add({text.data(), passed});
+        used_ += passed;
         if (hit != text.npos)
             return;
     }

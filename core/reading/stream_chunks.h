@@ -3,6 +3,7 @@
 #pragma once
 
 #include "file_blocks.h"
+#include "line_count.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,18 +24,20 @@ public:
     {
         start(stream, readAhead, blockSize);
     }
-    // Chunks cut from the views that blocks hands out.
-
-    // Begins reading another stream, or other blocks.
+    // Begins reading another stream, or the views that blocks hands out.
     void start(std::FILE* stream, bool readAhead, std::size_t blockSize = SIZE_MAX);
     void start(FileBlocks& blocks);
 
     // The next chunk, zero-terminated; false when the input ended or failed.
-    bool next(char (&chunk)[ChunkSize]);
+    bool next(char (&chunk)[ChunkSize]) { return next_size(chunk) != 0; }
+    // The same, giving the chunk's size, NUL bytes of the input included; 0
+    // when the input ended or failed.
+    std::size_t next_size(char (&chunk)[ChunkSize]);
 
     // Passes over the chunks ahead that cannot contain needle, where this
-    // costs less than reading them one by one (in block reading).
-    void skip_until(std::string_view needle);
+    // costs less than reading them one by one (in block reading). With
+    // lines, the line ends of the text passed over are added to it.
+    void skip_until(std::string_view needle, LineCount* lines = nullptr);
 
     // errno of a failed read, 0 when the input simply ended.
     int error() const { return blocks_ ? blocks_->error() : error_; }

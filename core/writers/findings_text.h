@@ -10,7 +10,8 @@ public:
     explicit FindingsTextWriter(ReportWriter& inner) : inner_(inner) {}
 
     // All but the end of a report passes through as it comes.
-    bool wants_raw() const override { return inner_.wants_raw(); }
+    RawValues* raw_values() override { return inner_.raw_values(); }
+    bool wants_line_numbers() const override { return inner_.wants_line_numbers(); }
     void begin_report(const ReportHead& head) override { findings_.begin_report(); inner_.begin_report(head); }
     void message(LinePieces text, std::uint64_t line) override { inner_.message(text, line); }
     void row(const ReportRow& r, const DecodeSlots& slots) override { findings_.row(slots); inner_.row(r, slots); }

@@ -2,7 +2,7 @@
 // rests on, as the items of the same object name them.
 #include "json_findings.h"
 
-#include "json_report.h"
+#include "json_text.h"
 
 void append_json_findings(std::string& out, const Findings& findings)
 {

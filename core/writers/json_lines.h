@@ -3,11 +3,12 @@
 
 #include "report_writer.h"
 
+#include <memory>
 #include <string>
 
 class JsonLinesWriter final : public ReportWriter {
 public:
-    bool wants_raw() const override { return true; }
+    RawValues* raw_values() override { return raw_.get(); }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
@@ -15,6 +16,7 @@ public:
     void end_run(std::uint64_t reports) override;
 
 private:
+    std::unique_ptr<RawValues> raw_ = std::make_unique<RawValues>();
     std::string items_;
     std::string messages_;
 };

@@ -1,17 +1,14 @@
-// The collecting line sink.
+// Held messages handed on.
 #include "report_messages.h"
 
-namespace {
+#include "number_text.h"
 
-ReportMessages* collecting = nullptr;
-const std::uint64_t* collectingLine = nullptr;
-
-} // namespace
-
-void collect_messages_into(ReportMessages& messages, const std::uint64_t& line)
+void ReportMessages::replay(ReportWriter& writer) const
 {
-    collecting = &messages;
-    collectingLine = &line;
+    for_each([&](std::uint64_t line, std::string_view text) { writer.message({&text, 1}, line); });
+    if (leftOut_ != 0) {
+        NumberRoom n;
+        const std::string_view text[] = {number_text(leftOut_, n), " more messages left out!"};
+        writer.message(text, 0);
+    }
 }
-
-void collect_message(LinePieces pieces) { collecting->add(pieces, *collectingLine); }

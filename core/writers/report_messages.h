@@ -2,7 +2,7 @@
 // bounded room, each message with the input line it came from.
 #pragma once
 
-#include "line_output.h"
+#include "report_writer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +51,10 @@ public:
 
     std::uint64_t left_out() const { return leftOut_; }
 
+    // Hands every kept message to writer, then one that says how many were
+    // left out, if any were.
+    void replay(ReportWriter& writer) const;
+
     void clear()
     {
         used_ = 0;
@@ -65,9 +69,3 @@ private:
     std::size_t count_ = 0;
     std::uint64_t leftOut_ = 0;
 };
-
-// A line sink that keeps every line as a message of the input line that
-// line points to, in messages. For decoders that write a report only once it
-// has ended.
-void collect_messages_into(ReportMessages& messages, const std::uint64_t& line);
-void collect_message(LinePieces pieces);

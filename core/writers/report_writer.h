@@ -27,9 +27,13 @@ struct ReportHead {
 // and only end_report's head says whether its OK was seen.
 class ReportWriter {
 public:
-    // Whether the slots passed to row() should carry the values as they
-    // stood in the input (DecodeSlots::raw): costs a copy of every value.
-    virtual bool wants_raw() const { return false; }
+    // Room for the values as they stood in the input, for a writer that
+    // shows them (DecodeSlots::raw in row()); nullptr: not wanted, which
+    // spares a copy of every value. The writer owns it.
+    virtual RawValues* raw_values() { return nullptr; }
+    // Whether the heads and messages need their input lines: counting them
+    // costs a look at every byte the default reading could pass over.
+    virtual bool wants_line_numbers() const { return true; }
 
     virtual void begin_report(const ReportHead& head) = 0;
     // line is 0 for a message that belongs to no input line.
@@ -42,3 +46,12 @@ public:
 protected:
     ~ReportWriter() = default;
 };
+
+// Hands the reported rows of slots to writer, in table order.
+inline void write_rows(const DecodeSlots& slots, ReportWriter& writer)
+{
+    ReportRow r;
+    for (std::size_t row = 0; row < KeyRowCount; ++row)
+        if (report_row(slots, row, r))
+            writer.row(r, slots);
+}

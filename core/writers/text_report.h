@@ -3,19 +3,21 @@
 
 #include "report_writer.h"
 
-class TextReportWriter final : public ReportWriter {
+// The report alone, as the default decode has always written it.
+class TextReportWriter : public ReportWriter {
 public:
-    // EveryReport: a header line before each report and the count of
-    // reports at the end. FirstReport: the report alone, as the default
-    // decode has always written it.
-    explicit TextReportWriter(bool everyReport) : everyReport_(everyReport) {}
-
-    void begin_report(const ReportHead& head) override;
+    bool wants_line_numbers() const override { return false; }
+    void begin_report(const ReportHead&) override {}
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
-    void end_report(const ReportHead& head) override;
+    void end_report(const ReportHead&) override {}
     void end_run(std::uint64_t reports) override;
+};
 
-private:
-    bool everyReport_;
+// Every report of a log: a header line before each, the count at the end.
+class ReportsTextWriter final : public TextReportWriter {
+public:
+    bool wants_line_numbers() const override { return true; }
+    void begin_report(const ReportHead& head) override;
+    void end_run(std::uint64_t reports) override;
 };

@@ -3,7 +3,7 @@
 // and 511-character chunk ends fall, in the default mode and with every
 // report; a file that shrinks under the mapping ends the decode like a read
 // error.
-#include "all_reports.h"
+#include "every_report.h"
 #include "decoder.h"
 #include "line_output.h"
 #include "mapped_blocks.h"

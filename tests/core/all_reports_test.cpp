@@ -111,6 +111,19 @@ INSTANTIATE_TEST_SUITE_P(AllReports, LogCases, testing::Values(
             "Report 1 at line 1\nunrecognized format 'DIAG <2A4D3263 0=10'!\n"
             "line 1 continues on line 2 (split record): values shown as read!\n"
             "Diag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"record split before a quoted value",
+            "DIAG <2A4D3263 10=1F\r\n5=\"A145\">\r\nDIAG <2A4D3263 20=C>\r\nOK\r\n",
+            "Report 1 at line 1\n"
+            "line 1 continues on line 2 (split record): values shown as read!\n"
+            "TX/RX signal power level, -dBm : NA/31\nTX/RX Negotiation              : V.34/NA\n1 report found\n"},
+    LogCase{"record split at a pair's '=', a bare value next",
+            "DIAG <2A4D3263 60=3C 4=\n\"C1054513\">\nOK\n",
+            "Report 1 at line 1\nunrecognized format 'DIAG <2A4D3263 60=3C'!\n"
+            "line 1 continues on line 2 (split record): values shown as read!\n"
+            "Termination Cause              : Carrier Lost\n1 report found\n"},
+    LogCase{"a context of blanks cut to its end keeps the header's colon",
+            "y" + std::string(70, ' ') + "DIAG <2A4D3263 0=10>\nOK\n",
+            "Report 1 at line 1: ...\nDiag Command Specification rev.: 1.0\n1 report found\n"},
     LogCase{"an unclosed line followed by a result code is no split",
             "DIAG <2A4D3263 0=10\nBUSY\n",
             "Report 1 at line 1 (no OK)\nDiag Command Specification rev.: 1.0\n1 report found\n"},

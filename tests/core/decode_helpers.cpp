@@ -1,6 +1,6 @@
 #include "decode_helpers.h"
 
-#include "all_reports.h"
+#include "every_report.h"
 #include "banner.h"
 #include "decoder.h"
 #include "line_output.h"

@@ -256,12 +256,14 @@ void record_line(LinePieces pieces)
 
 class RecordingWriter final : public ReportWriter {
 public:
-    bool wants_raw() const override { return true; }
+    RawValues* raw_values() override { return &raw; }
+    bool wants_line_numbers() const override { return false; }
     void begin_report(const ReportHead& head) override { events.push_back("begin " + std::to_string(head.number)); }
     void message(LinePieces, std::uint64_t line) override { events.push_back("message " + std::to_string(line)); }
     void row(const ReportRow& r, const DecodeSlots&) override { events.push_back("row " + std::string(r.label)); }
     void end_report(const ReportHead& head) override { events.push_back("end " + std::to_string(head.number)); }
     void end_run(std::uint64_t reports) override { events.push_back("run " + std::to_string(reports)); }
+    RawValues raw;
 };
 
 // The findings stand under the rows, before the inner writer ends the
@@ -297,7 +299,8 @@ TEST(FindingsTextWriter, WritesTheFindingsUnderTheRows)
         "end 1", "begin 2", "end 2", "run 2",
     };
     EXPECT_EQ(events, expected);
-    EXPECT_TRUE(writer.wants_raw());
+    EXPECT_EQ(writer.raw_values(), &inner.raw);
+    EXPECT_FALSE(writer.wants_line_numbers());
 }
 
 TEST(JsonFindings, RuleTextAndItemsOfEachFinding)

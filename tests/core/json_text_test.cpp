@@ -1,4 +1,4 @@
-#include "json_report.h"
+#include "json_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,17 @@
-// The all-reports decode: whole lines, a marker anywhere in a line, answers
-// told apart, split records pointed out. Pairs, keys, values and rows are the
-// shared scanner's and report writer's.
-#include "all_reports.h"
+// The every-report reading: whole lines, a marker anywhere in a line,
+// answers told apart, split records pointed out. Pairs, keys, values and rows
+// are the shared scanner's; the format is the writer's.
+#include "every_report.h"
 
 #include "char_class.h"
 #include "hex_number.h"
-#include "line_output.h"
-#include "json_report.h"
 #include "log_reader.h"
+#include "number_text.h"
 #include "report_messages.h"
-#include "report_rows.h"
 #include "scanner.h"
+#include "text_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -43,10 +41,28 @@ bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >
 
 bool is_pair_separator(char c) { return is_white_space(c) || c == ':' || c == '>'; }
 
-std::string_view number_text(std::uint64_t n, char (&out)[24])
+// Whether the text's last character but blanks is the '=' of a pair.
+bool ends_at_equals(const char* text, std::size_t size)
 {
-    const auto end = std::to_chars(out, out + sizeof out, n).ptr;
-    return std::string_view(out, static_cast<std::size_t>(end - out));
+    while (size > 0 && is_blank(text[size - 1]))
+        --size;
+    return size > 0 && text[size - 1] == '=';
+}
+
+// The rest of a pair that the log cut from the line before: hex digits and
+// '=' up to a separator or the end ("1F", "=0C", "5=1"), a key and '=' before
+// a quoted value ('5="A145"'), or, after a line that ended at a pair's '=',
+// any value.
+bool is_rest_of_pair(const char* s, const char* end, bool afterEquals)
+{
+    const char* t = s;
+    while (t < end && (is_hex_digit(*t) || *t == '='))
+        ++t;
+    if (t > s && (t == end || is_pair_separator(*t)))
+        return true;
+    if (t > s && t[-1] == '=' && t < end && *t == '"')
+        return true;
+    return afterEquals && s < end && !is_pair_separator(*s);
 }
 
 // The first full marker in text, either form.
@@ -71,15 +87,23 @@ struct Report {
     std::uint32_t firstKey = 0;
     std::uint64_t lastMarkerLine = 0;
     bool lastMarkerOpen = false;   // the last marker line had no closing '>'
+    bool lastMarkerAtEquals = false;   // ... and ended with the '=' of a pair
 };
 
 enum class Phase { Seek, Scan, Ignore };
 enum class LineKind { Ok, Blank, RestOfPair, Other };
 
-class AllReports {
+class EveryReport final : public ScanMessages {
 public:
-    AllReports(LogReader& reader, ReportMessages& store, bool json) : reader_(reader), store_(store), json_(json) {}
+    EveryReport(LogReader& reader, ReportMessages& store, ReportWriter& writer)
+        : reader_(reader), store_(store), writer_(writer)
+    {
+    }
     void run();
+
+    // Messages are held until the answer has ended, when its header can say
+    // whether it was closed.
+    void message(LinePieces text) override { store_.add(text, line_); }
 
 private:
     void seek(LinePiece& piece);
@@ -92,9 +116,7 @@ private:
 
     LogReader& reader_;
     ReportMessages& store_;
-    bool json_;
-    RawValues raw_;
-    LineSink outer_ = nullptr;
+    ReportWriter& writer_;
     ScanState state_;
     Report report_;
     std::uint64_t count_ = 0;
@@ -105,14 +127,13 @@ private:
     char markerLine_[MarkerLineRoom] = {};
 };
 
-void AllReports::run()
+void EveryReport::run()
 {
-    outer_ = line_sink();
-    collect_messages_into(store_, line_);
-    set_line_sink(collect_message);
+    state_.messages = this;
     state_.slots.copyVerbatim = true;
-    if (json_)
-        state_.slots.raw = &raw_;
+    state_.slots.raw = writer_.raw_values();
+    if (state_.slots.raw)
+        *state_.slots.raw = {};
 
     bool atLineStart = true;
     LinePiece piece;
@@ -134,22 +155,10 @@ void AllReports::run()
     }
     if (report_.active)
         finish(false);
-
-    set_line_sink(outer_);
-    if (json_) {
-        if (count_ == 0)
-            write_json_no_report(NoReportFound);
-        return;
-    }
-    if (count_ == 0) {
-        append_line({NoReportFound});
-    } else {
-        char n[24];
-        append_line({number_text(count_, n), count_ == 1 ? " report found" : " reports found"});
-    }
+    writer_.end_run(count_);
 }
 
-void AllReports::seek(LinePiece& piece)
+void EveryReport::seek(LinePiece& piece)
 {
     const char* marker = find_marker(piece.text, piece.size);
     if (!marker) {
@@ -162,9 +171,11 @@ void AllReports::seek(LinePiece& piece)
             case LineKind::Blank:
                 break;
             case LineKind::RestOfPair: {
-                char first[24], second[24];
-                append_line({"line ", number_text(report_.lastMarkerLine, first), " continues on line ",
-                             number_text(piece.line, second), " (split record): values shown as read!"});
+                NumberRoom first, second;
+                const std::string_view text[] = {"line ", number_text(report_.lastMarkerLine, first),
+                                                 " continues on line ", number_text(piece.line, second),
+                                                 " (split record): values shown as read!"};
+                message(text);
                 report_.lastMarkerOpen = false;
                 phase_ = Phase::Ignore;
                 return;
@@ -205,8 +216,10 @@ void AllReports::seek(LinePiece& piece)
 // the next piece, so that no word is split; only a word longer than a whole
 // piece is. A pair written with blanks around '=' or a quoted value with
 // blanks can still be cut (the cut does not parse pairs).
-void AllReports::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom)
+void EveryReport::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom)
 {
+    if (piece.lineEnd)
+        report_.lastMarkerAtEquals = ends_at_equals(piece.text + from, piece.size - from);
     std::size_t cut = piece.size;
     if (!piece.lineEnd) {
         std::size_t i = piece.size;
@@ -215,8 +228,10 @@ void AllReports::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom)
         if (i > pairsFrom) {
             cut = i;
         } else if (!tokenCutNoted_) {
-            char n[24];
-            append_line({"line ", number_text(piece.line, n), ": a token longer than the reading piece was cut!"});
+            NumberRoom n;
+            const std::string_view text[] = {"line ", number_text(piece.line, n),
+                                             ": a token longer than the reading piece was cut!"};
+            message(text);
             tokenCutNoted_ = true;
         }
     }
@@ -244,7 +259,7 @@ void AllReports::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom)
     }
 }
 
-void AllReports::begin(const LinePiece& piece, std::size_t markerAt, HexNumber firstKey)
+void EveryReport::begin(const LinePiece& piece, std::size_t markerAt, HexNumber firstKey)
 {
     report_.active = true;
     report_.line = piece.line;
@@ -252,13 +267,14 @@ void AllReports::begin(const LinePiece& piece, std::size_t markerAt, HexNumber f
     report_.firstKeyKnown = firstKey.consumed != 0;
     report_.firstKey = firstKey.value;
     report_.lastMarkerOpen = false;
+    report_.lastMarkerAtEquals = false;
     ++count_;
 }
 
 // The context shown in the header: control bytes (XON, XOFF, NUL) left out,
 // tabs as blanks, trimmed, and at most ContextKeep characters, the ones
 // nearest the marker.
-void AllReports::keep_context(const char* text, std::size_t size, bool lineStart)
+void EveryReport::keep_context(const char* text, std::size_t size, bool lineStart)
 {
     std::size_t end = size;
     while (end > 0 && (is_blank(text[end - 1])))
@@ -285,7 +301,7 @@ void AllReports::keep_context(const char* text, std::size_t size, bool lineStart
 // Where p stands after a record header of the same form as the report's
 // context: the same characters, where each run of digits may be any run of
 // digits. nullptr when it has no such header.
-const char* AllReports::after_header(const char* p) const
+const char* EveryReport::after_header(const char* p) const
 {
     if (report_.contextCut || report_.contextSize == 0)
         return nullptr;
@@ -310,7 +326,7 @@ const char* AllReports::after_header(const char* p) const
 // nothing but a record header, the rest of a pair that the log cut from the
 // marker line before it, or anything else. The line is looked at from its
 // start, after a time stamp, and after a header like the report's.
-LineKind AllReports::classify(const LinePiece& piece) const
+LineKind EveryReport::classify(const LinePiece& piece) const
 {
     const char* const end = piece.text + piece.size;
     const char* p = piece.text;
@@ -331,52 +347,50 @@ LineKind AllReports::classify(const LinePiece& piece) const
         if (s == end) {
             blank = true;
         } else if (mayContinue) {
-            const char* t = s;
-            while (t < end && (is_hex_digit(*t) || *t == '='))
-                ++t;
-            rest = rest || (t > s && (t == end || is_pair_separator(*t)));
+            rest = rest || is_rest_of_pair(s, end, report_.lastMarkerAtEquals);
         }
     }
     return blank ? LineKind::Blank : rest ? LineKind::RestOfPair : LineKind::Other;
 }
 
-void AllReports::finish(bool ok)
+void EveryReport::finish(bool ok)
 {
-    set_line_sink(outer_);
-    const std::string_view context(report_.context, report_.contextSize);
-    if (json_) {
-        write_json_report({count_, report_.line, context, report_.contextCut, ok}, state_.slots, store_);
-        for (auto& pair : raw_.slots)
-            pair[0].set = pair[1].set = false;
-    } else {
-        char number[24], line[24];
-        append_line({"Report ", number_text(count_, number), " at line ", number_text(report_.line, line),
-                     ok ? "" : " (no OK)", context.empty() ? "" : ": ", report_.contextCut ? "..." : "", context});
-        store_.for_each([](std::uint64_t, std::string_view message) { append_line({message}); });
-        if (store_.left_out() != 0) {
-            char n[24];
-            append_line({number_text(store_.left_out(), n), " more messages left out!"});
-        }
-        write_report_rows(state_.slots, true);
-    }
-    set_line_sink(collect_message);
+    const ReportHead head{.number = count_,
+                          .line = report_.line,
+                          .context = {report_.context, report_.contextSize},
+                          .contextCut = report_.contextCut,
+                          .ok = ok,
+                          .file = {}};
+    writer_.begin_report(head);
+    store_.replay(writer_);
+    write_rows(state_.slots, writer_);
+    writer_.end_report(head);
 
     store_.clear();
     state_.slots.pairs = {};
+    if (RawValues* raw = state_.slots.raw)
+        for (auto& pair : raw->slots)
+            pair[0].set = pair[1].set = false;
     state_.diagSeen = false;
     report_.active = false;
 }
 
 } // namespace
 
-int decode_all_reports(DecodeSource& source)
+int decode_every_report(DecodeSource& source, ReportWriter& writer)
 {
-    // Both are large and made once per decode, whatever the input's size.
+    // All three are large and made once per decode, whatever the input's size.
     const auto reader =
         source.blocks ? std::make_unique<LogReader>(*source.blocks) : std::make_unique<LogReader>(source.stream);
     const auto store = std::make_unique<ReportMessages>();
-    const auto run = std::make_unique<AllReports>(*reader, *store, source.json);
+    const auto run = std::make_unique<EveryReport>(*reader, *store, writer);
     run->run();
     source.readError = reader->error();
     return 0;
+}
+
+int decode_all_reports(DecodeSource& source)
+{
+    ReportsTextWriter writer;
+    return decode_every_report(source, writer);
 }

@@ -1,0 +1,52 @@
+// JSON strings of the 8-bit report text, written by hand: every byte must be
+// mapped to a code point, which is all the work there is.
+#include "json_text.h"
+
+#include <array>
+
+void append_json_escaped(std::string& out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    static constexpr auto Plain = [] {
+        std::array<bool, 256> plain{};
+        for (unsigned byte = 0x20; byte < 0x7F; ++byte)
+            plain[byte] = byte != '"' && byte != '\\';
+        return plain;
+    }();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && Plain[static_cast<unsigned char>(text[run])])
+            ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
+            break;
+        const char c = text[run];
+        const auto byte = static_cast<unsigned char>(c);
+        i = run + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte >= 0x80) {
+                const char utf8[] = {static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
+                out.append(utf8, 2);
+            } else {
+                const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+                out.append(escape, 6);
+            }
+        }
+    }
+}
+
+void append_json_string(std::string& out, std::string_view text)
+{
+    out += '"';
+    append_json_escaped(out, text);
+    out += '"';
+}

@@ -1,0 +1,46 @@
+// Row lines: "label: value" or "label: first/second", labels padded to the
+// widest label; with every report, a header before each and the count after.
+#include "text_report.h"
+
+#include "number_text.h"
+
+namespace {
+
+constexpr std::string_view Padding = "                                                                ";
+
+} // namespace
+
+void ReportsTextWriter::begin_report(const ReportHead& head)
+{
+    NumberRoom number, line;
+    const bool context = !head.context.empty() || head.contextCut;
+    append_line({"Report ", number_text(head.number, number), " at line ", number_text(head.line, line),
+                 head.ok ? "" : " (no OK)", context ? ": " : "", head.contextCut ? "..." : "", head.context});
+}
+
+void TextReportWriter::message(LinePieces text, std::uint64_t) { append_line(text); }
+
+void TextReportWriter::row(const ReportRow& r, const DecodeSlots&)
+{
+    const std::string_view pad = Padding.substr(0, label_width() - r.label.size());
+    if (r.twoValues)
+        append_line({r.label, pad, ": ", r.first, r.spacer, "/", r.spacer, r.second});
+    else
+        append_line({r.label, pad, ": ", r.first});
+}
+
+void TextReportWriter::end_run(std::uint64_t reports)
+{
+    if (reports == 0)
+        append_line({NoReportFound});
+}
+
+void ReportsTextWriter::end_run(std::uint64_t reports)
+{
+    if (reports == 0) {
+        TextReportWriter::end_run(reports);
+        return;
+    }
+    NumberRoom n;
+    append_line({number_text(reports, n), reports == 1 ? " report found" : " reports found"});
+}

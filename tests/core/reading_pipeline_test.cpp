@@ -1,0 +1,178 @@
+// The reading pipeline as a whole: every writer sees what the readings find,
+// a text in memory reads as the same text from a stream, and lines are
+// numbered by one rule.
+#include "every_report.h"
+#include "first_report.h"
+#include "json_lines.h"
+#include "line_output.h"
+#include "reports.h"
+#include "temp_file.h"
+#include "text_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string collected;
+
+void collect_line(LinePieces pieces)
+{
+    for (std::string_view piece : pieces)
+        collected += piece;
+    collected += '\n';
+}
+
+// What a format is told, one line per call.
+class RecordingWriter final : public ReportWriter {
+public:
+    std::vector<std::string> calls;
+
+    void begin_report(const ReportHead& head) override
+    {
+        calls.push_back("begin " + std::to_string(head.number) + " line " + std::to_string(head.line) +
+                        (head.ok ? " ok" : " no OK"));
+    }
+    void message(LinePieces text, std::uint64_t line) override
+    {
+        std::string joined;
+        for (std::string_view piece : text)
+            joined += piece;
+        calls.push_back("message " + std::to_string(line) + " " + joined);
+    }
+    void row(const ReportRow& row, const DecodeSlots&) override
+    {
+        calls.push_back("row " + std::string(row.label) + " " + std::string(row.first));
+    }
+    void end_report(const ReportHead& head) override
+    {
+        calls.push_back("end " + std::to_string(head.number) + (head.ok ? " ok" : " no OK"));
+    }
+    void end_run(std::uint64_t reports) override { calls.push_back("run " + std::to_string(reports)); }
+};
+
+const std::string TwoCalls = "ATZ\r\n"
+                             "DIAG <2A4D3263 0=10 77=1 1=0>\r\n"
+                             "OK\r\n"
+                             "NO CARRIER\r\n"
+                             "x DIAG <2A4D3263 60=3C\r\n";
+
+TEST(ReportWriter, EveryReportMessageAndRowReachesTheWriter)
+{
+    RecordingWriter every;
+    decode_text_reports(Reading::EveryReport, TwoCalls, every);
+    EXPECT_EQ(every.calls, (std::vector<std::string>{
+                               "begin 1 line 2 ok",
+                               "message 2 unrecognized key 77!",
+                               "row Diag Command Specification rev. 1.0",
+                               "row Call Setup Result code No previous call",
+                               "end 1 ok",
+                               "begin 2 line 5 no OK",
+                               "row Termination Cause Carrier Lost",
+                               "end 2 no OK",
+                               "run 2",
+                           }));
+
+    RecordingWriter first;
+    decode_text_reports(Reading::FirstReport, TwoCalls, first);
+    EXPECT_EQ(first.calls, (std::vector<std::string>{
+                               "begin 1 line 2 no OK",   // the default reading begins before it knows
+                               "message 2 unrecognized key 77!",
+                               "row Diag Command Specification rev. 1.0",
+                               "row Call Setup Result code No previous call",
+                               "end 1 ok",
+                               "run 1",
+                           }));
+
+    RecordingWriter none;
+    decode_text_reports(Reading::FirstReport, "NO CARRIER\n", none);
+    EXPECT_EQ(none.calls, (std::vector<std::string>{"run 0"}));
+}
+
+// The output of one reading and writer over a text held in memory, and over
+// the same text from a file read line by line and in blocks.
+struct Outputs {
+    std::string memory, byLine, byBlock;
+};
+
+Outputs read_three_ways(Reading reading, bool json, const std::string& text)
+{
+    set_line_sink(collect_line);
+    set_line_prefix("");
+    JsonLinesWriter jsonWriter;
+    TextReportWriter firstText;
+    ReportsTextWriter everyText;
+    ReportWriter& writer = json                            ? static_cast<ReportWriter&>(jsonWriter)
+                           : reading == Reading::EveryReport ? static_cast<ReportWriter&>(everyText)
+                                                             : firstText;
+    Outputs out;
+    collected.clear();
+    decode_text_reports(reading, text, writer);
+    out.memory = collected;
+    for (const bool readAhead : {false, true}) {
+        TempFile file(text);
+        DecodeSource source{.stream = file.stream(), .readAhead = readAhead};
+        collected.clear();
+        decode_reports(reading, source, writer);
+        (readAhead ? out.byBlock : out.byLine) = collected;
+    }
+    set_line_sink(nullptr);
+    return out;
+}
+
+TEST(MemorySource, ReadsAsTheSameTextFromAStream)
+{
+    const std::string texts[] = {
+        TwoCalls,
+        "",
+        "NO CARRIER\n",
+        "x\rDIAG <2A4D3263 0=10>\rOK\r",
+        "\xFF\xFE" "D\0I\0A\0G\0 \0<\0002\0A\0004\0D\0003\0002\0006\0003\0 \0000\0=\0001\0000\0>\0\n\0O\0K\0\n\0"s,
+        "ATZ\n\0junk\nDIAG <2A4D3263 1=0 4=\x80\x01>\nOK\ntrailing\n"s,
+        std::string(3000, 'D') + "\nDIAG <2A4D3263 10=1F\n5=\"A145\">\nOK\n",
+        "20.11.2002 22:29:14.00 - Recv: DIAG <2A4D3263 0=10 60=3C 99=1>\n20.11.2002 22:29:14.02 - Recv: OK\n",
+    };
+    for (const std::string& text : texts) {
+        for (const Reading reading : {Reading::FirstReport, Reading::EveryReport}) {
+            for (const bool json : {false, true}) {
+                const Outputs out = read_three_ways(reading, json, text);
+                const auto where = testing::PrintToString(text) + (json ? " json" : " text") +
+                                   (reading == Reading::EveryReport ? " every" : " first");
+                EXPECT_EQ(out.memory, out.byLine) << where;
+                EXPECT_EQ(out.memory, out.byBlock) << where;
+                EXPECT_FALSE(out.memory.empty()) << where;
+            }
+        }
+    }
+}
+
+// "line" of the default reading's JSON object, which counts lines as every
+// reading does.
+TEST(LineNumbers, OneRuleInEveryReading)
+{
+    const struct {
+        std::string log;
+        int line;
+    } cases[] = {
+        {"ATZ\n\0junk\nDIAG <2A4D3263 1=0>\nOK\n"s, 3},   // a NUL is a character of its line
+        {"a\r\nb\rc\nDIAG <2A4D3263 1=0>\nOK\n", 4},       // CR LF, a lone CR, LF
+        {"a\r\rDIAG <2A4D3263 1=0>\nOK\n", 3},             // a lone CR within the marker's chunk
+        {std::string(510, 'x') + "\r\nDIAG <2A4D3263 1=0>\nOK\n", 2},   // CR and LF in two chunks
+        {std::string(2000, 'x') + "\nDIAG <2A4D3263 1=0>\nOK\n", 2},    // a long line passed over
+    };
+    for (const auto& c : cases) {
+        for (const Reading reading : {Reading::FirstReport, Reading::EveryReport}) {
+            const Outputs out = read_three_ways(reading, true, c.log);
+            const std::string want = "{\"report\":1,\"line\":" + std::to_string(c.line) + ",";
+            EXPECT_TRUE(out.memory.starts_with(want)) << testing::PrintToString(c.log) << out.memory;
+            EXPECT_EQ(out.memory, out.byLine);
+            EXPECT_EQ(out.memory, out.byBlock);
+        }
+    }
+}
+
+} // namespace
