@@ -30,6 +30,12 @@ bool parse_console_options(int count, char* const* args, ConsoleOptions& options
                 options.json = true;
                 break;
             }
+            if (modes.textFindings && is_option_word(arguments[i], "why")) {
+                if (options.why)
+                    return false;
+                options.why = true;
+                break;
+            }
             if (options.inputFile)
                 return false;
             options.inputFile = arguments[i];

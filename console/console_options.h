@@ -6,6 +6,7 @@ struct ConsoleOptions {
     const char* inputFile = nullptr;    // nullptr: standard input
     bool allReports = false;            // -all: every report of the input
     bool json = false;                  // -json: JSON Lines in place of the text report
+    bool why = false;                   // -why: each report's findings
 };
 
 // Examines the arguments after the program name. Returns false when the

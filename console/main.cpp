@@ -72,7 +72,10 @@ int main(int argc, char** argv)
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
         const ReportModes modes = report_modes();
         TextReportWriter text;
-        ReportWriter& writer = options.json ? *modes.json : options.allReports ? *modes.allText : text;
+        ReportWriter& plain = options.json ? *modes.json : options.allReports ? *modes.allText : text;
+        ReportWriter& writer = !options.why   ? plain
+                               : options.json ? *modes.jsonFindings
+                                              : *modes.textFindings(plain);
         status = options.allReports ? modes.allReports(source, writer) : decode_first_report(source, writer);
         if (source.readError != 0) {
             std::printf("cannot read input: %s\n", std::strerror(source.readError));

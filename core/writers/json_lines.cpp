@@ -3,6 +3,7 @@
 // object is written whole when the report ends.
 #include "json_lines.h"
 
+#include "json_findings.h"
 #include "json_text.h"
 #include "number_text.h"
 
@@ -123,6 +124,8 @@ std::string& object_text()
 
 void JsonLinesWriter::begin_report(const ReportHead&)
 {
+    if (findings_)
+        findings_->begin_report();
     items_.clear();
     messages_.clear();
 }
@@ -135,6 +138,8 @@ void JsonLinesWriter::message(LinePieces text, std::uint64_t line)
 
 void JsonLinesWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
+    if (findings_)
+        findings_->row(slots);
     std::string& out = items_;
     separate(out);
     out += item_starts()[r.row];
@@ -178,7 +183,10 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     out += items_;
     out += "],\"messages\":[";
     out += messages_;
-    out += "]}";
+    out += ']';
+    if (findings_)
+        append_json_findings(out, findings_->findings());
+    out += '}';
     append_line({out});
     items_.clear();
     messages_.clear();

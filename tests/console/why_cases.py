@@ -133,6 +133,29 @@ def check_json(name, path, all_mode, texts):
     return rules
 
 
+def check_options(log):
+    """-why is an option word like the others, in any place and letter case."""
+    usage = run(QD + ["-h"]).stdout
+    reference = run(QD + ["-why", log])
+    rows = [
+        (["-WHY", log], reference.stdout, 0),
+        ([log, "-why"], reference.stdout, 0),
+        (["-why", "-why", log], usage, 1),
+        (["-why", "-h"], usage, 1),
+        (["-whyx"], b"cannot open file -whyx: No such file or directory\n", 1),
+        (["-prefix", "-why", log], run(QD + ["+-why", log]).stdout, 0),
+    ]
+    for args, want, status in rows:
+        got = run(QD + args)
+        if got.stdout != want or got.returncode != status:
+            fail("options %r" % args, "%r / %d" % (got.stdout[:200], got.returncode))
+    # The prefix stands before the findings' lines as before every other line.
+    lines = run(QD + ["+AT", "-why", log]).stdout.decode("latin-1").split("\n")[:-1]
+    if not any(line.startswith("AT " + FINDING) for line in lines) or not all(line.startswith("AT ") for line in lines):
+        fail("+AT -why: the prefix before every line", repr(lines[-3:]))
+    return len(rows) + 1
+
+
 def main():
     global QD
     ap = argparse.ArgumentParser()
@@ -154,6 +177,7 @@ def main():
                     if rules != want:
                         fail("every rule%s: the rules that fired" % (" -all" if all_mode else ""),
                              "%r\n    %r" % (rules, want))
+        checked += check_options(every)
     for f in failures:
         print("FAIL " + f)
     print("why cases: %d runs, %d failures" % (checked, len(failures)))
