@@ -99,16 +99,28 @@ struct Outputs {
     std::string memory, byLine, byBlock;
 };
 
+// The writer of each reading and format, as the console program picks it.
+struct Writers {
+    TextReportWriter firstText;
+    ReportsTextWriter everyText;
+    JsonLinesWriter json;
+
+    ReportWriter& of(Reading reading, bool asJson)
+    {
+        if (asJson)
+            return json;
+        if (reading == Reading::EveryReport)
+            return everyText;
+        return firstText;
+    }
+};
+
 Outputs read_three_ways(Reading reading, bool json, const std::string& text)
 {
     set_line_sink(collect_line);
     set_line_prefix("");
-    JsonLinesWriter jsonWriter;
-    TextReportWriter firstText;
-    ReportsTextWriter everyText;
-    ReportWriter& writer = json                            ? static_cast<ReportWriter&>(jsonWriter)
-                           : reading == Reading::EveryReport ? static_cast<ReportWriter&>(everyText)
-                                                             : firstText;
+    Writers writers;
+    ReportWriter& writer = writers.of(reading, json);
     Outputs out;
     collected.clear();
     decode_text_reports(reading, text, writer);
