@@ -3,6 +3,7 @@
 
 #include "char_class.h"
 #include "hex_number.h"
+#include "marker_search.h"
 #include "number_text.h"
 #include "tokenizer.h"
 #include "value_decoder.h"
@@ -167,6 +168,6 @@ std::size_t timestamp_length(const char* text)
 
 std::size_t find_report_marker(std::string_view text)
 {
-    const std::size_t start = text.find(DiagMarker);
-    return start != std::string_view::npos ? start : text.find(DiagMarkerNoSpace);
+    const std::size_t start = find_needle(text, DiagMarker);
+    return start != std::string_view::npos ? start : find_needle(text, DiagMarkerNoSpace);
 }
