@@ -151,6 +151,11 @@ public:
         const char digits[] = {'0', 'x', Hex[value >> 4 & 0xF], Hex[value & 0xF]};
         return put({digits, sizeof digits});
     }
+    // A level of the report's -dBm rows with its sign: "-44 dBm", "0 dBm".
+    Draft& level(std::uint32_t minusDbm)
+    {
+        return put(minusDbm ? "-" : "").number(static_cast<long>(minusDbm)).put(" dBm");
+    }
     // Between parts of a list: nothing before the first.
     Draft& separate(std::string_view separator)
     {
@@ -245,7 +250,7 @@ bool receive_level(const Values& v, Draft& d)
     const auto rx = v.number(SignalPowerRow, Slot::Second);
     if (!rx || *rx < WeakLevel)
         return false;
-    d.put("receive level -").number(static_cast<long>(*rx)).put(" dBm: ");
+    d.put("receive level ").level(*rx).put(": ");
     conclude(d, *rx > SensitivityLimit ? BelowSensitivity : WeakSignal);
     d.item(SignalPowerRow);
     return true;
@@ -261,8 +266,8 @@ bool signal_to_noise(const Values& v, Draft& d)
     const long snr = static_cast<long>(*noise) - static_cast<long>(*rx);
     if (snr >= SnrFor33600)
         return false;
-    d.put("estimated signal-to-noise ratio ").number(snr).put(" dB (receive level -").number(static_cast<long>(*rx));
-    d.put(" dBm less noise level -").number(static_cast<long>(*noise)).put(" dBm): ");
+    d.put("estimated signal-to-noise ratio ").number(snr).put(" dB (receive level ").level(*rx);
+    d.put(" less noise level ").level(*noise).put("): ");
     conclude(d, snr < SnrFor28800 ? NoiseLimits : Short33600);
     d.item(SignalPowerRow);
     d.item(NoiseRow);

@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(SignalToNoise, FindingsTest, testing::Values(
     FindingsCase{"10=14 12=10", {"signal_to_noise: estimated signal-to-noise ratio -4 dB (receive level -20 dBm less"
                                  " noise level -16 dBm): below 37 dB noise limits the speed below 28800"
                                  " [signal_power_tx_rx,noise_level]"}},
+    FindingsCase{"10=14 12=0", {"signal_to_noise: estimated signal-to-noise ratio -20 dB (receive level -20 dBm less"
+                                " noise level 0 dBm): below 37 dB noise limits the speed below 28800"
+                                " [signal_power_tx_rx,noise_level]"}},
     FindingsCase{"12=38", {}},          // no receive level
     FindingsCase{"10=14 12=65", {}},    // noise level NA
     FindingsCase{"11=14 12=38", {}}));  // the TX level is not the receive level
