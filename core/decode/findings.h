@@ -13,7 +13,8 @@
 enum class FindingWeight { Failure, Warning, Note };
 
 inline constexpr std::size_t FindingTextSize = 320;
-inline constexpr std::size_t FindingItemsMax = 4;
+// The most items a rule rests on: the rates both ways and three counts.
+inline constexpr std::size_t FindingItemsMax = 5;
 
 struct Finding {
     const char* rule = nullptr;     // the rule's stable id

@@ -144,7 +144,12 @@ INSTANTIATE_TEST_SUITE_P(LineGotWorse, FindingsTest, testing::Values(
     FindingsCase{"36=1", {s("line_got_worse: renegotiations requested/granted 1/NA", Worse, " [renegs_requested_granted]")}},
     FindingsCase{"34=6720 26=7080 35=5DC0 27=7080 32=1 33=1",
                  {s("line_got_worse: TX data rate 26400 from 28800, RX data rate 24000 from 28800, retrains"
-                    " requested/granted 1/1", Worse, " [tx_data_rate_last_init,rx_data_rate_last_init,retrains_requested_granted]")}}));
+                    " requested/granted 1/1", Worse, " [tx_data_rate_last_init,rx_data_rate_last_init,retrains_requested_granted]")}},
+    FindingsCase{"34=1 26=FA00 35=1 27=FA00 31=FF 32=FF 33=FF 36=FF 37=FF",
+                 {s("line_got_worse: TX data rate 1 from 64000, RX data rate 1 from 64000, carrier rate renegotiations"
+                    " 255, retrains requested/granted 255/255, renegotiations requested/granted 255/255", Worse,
+                    " [tx_data_rate_last_init,rx_data_rate_last_init,rate_reneg_count,retrains_requested_granted,"
+                    "renegs_requested_granted]")}}));
 
 INSTANTIATE_TEST_SUITE_P(ErrorControl, FindingsTest, testing::Values(
     FindingsCase{"42=0 43=0 58=0 59=0", {}},
