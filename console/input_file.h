@@ -19,5 +19,6 @@ FileBlocks* map_input(std::FILE* stream);
 // file cannot seek.
 void give_back_unread(std::FILE* stream, std::size_t unread);
 
-// Gives the input stream the buffer it is read through on this system.
+// Gives the input stream the buffer it is read through on this system, and
+// the report lines the block they wait in while that stream is read.
 void buffer_input(std::FILE* stream);

@@ -31,6 +31,7 @@ int usage()
 // disk, a closed pipe) makes the run a failure.
 int finish(int status)
 {
+    flush_report_lines();
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return 1;
     return status;
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
                                               : *modes.textFindings(plain);
         status = options.allReports ? modes.allReports(source, writer) : decode_first_report(source, writer);
         if (source.readError != 0) {
+            flush_report_lines();
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
             status = 1;
         } else {

@@ -10,7 +10,7 @@
 #include "first_report.h"
 #include "json_lines.h"
 #include "line_output.h"
-#include "mapped_blocks.h"
+#include "mapped_file.h"
 #include "marker_search.h"
 #include "report_buffer.h"
 #include "reports.h"
@@ -71,9 +71,9 @@ std::string decode_mapped(const std::uint8_t* data, std::size_t size, bool all)
     if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0)
         std::abort();
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    static MappedBlocks first(2 * page);
-    static MappedBlocks every(9 * page);
-    MappedBlocks& mapped = all ? every : first;
+    static MappedFile first(2 * page);
+    static MappedFile every(9 * page);
+    MappedFile& mapped = all ? every : first;
     if (!mapped.open(fd))
         std::abort();
     ReportBuffer buffer;

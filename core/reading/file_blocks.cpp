@@ -1,6 +1,8 @@
 // Blocks of a stdio stream.
 #include "file_blocks.h"
 
+#include "read_errno.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -18,7 +20,7 @@ std::string_view StreamBlocks::advance(std::size_t used, std::size_t want)
         if (got < wanted) {
             atEnd_ = true;
             if (std::ferror(stream_))
-                error_ = errno != 0 ? errno : EIO;
+                error_ = read_errno();
         }
     }
     return {block_ + begin_, end_ - begin_};

@@ -3,6 +3,7 @@
 
 #include "byte_vectors.h"
 #include "marker_search.h"
+#include "read_errno.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,7 +43,7 @@ std::size_t LogReader::read_raw(char* out, std::size_t capacity)
     if (!blocks_) {
         const std::size_t got = std::fread(out, 1, capacity, stream_);
         if (got < capacity && error_ == 0 && std::ferror(stream_))
-            error_ = errno != 0 ? errno : EIO;
+            error_ = read_errno();
         return got;
     }
     std::size_t n = 0;

@@ -2,6 +2,7 @@
 #include "stream_chunks.h"
 
 #include "marker_search.h"
+#include "read_errno.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,7 +52,7 @@ std::size_t StreamChunks::next_size(char (&chunk)[ChunkSize])
             return size;
         }
         if (std::ferror(stream_))
-            error_ = errno != 0 ? errno : EIO;
+            error_ = read_errno();
         return 0;
     }
 

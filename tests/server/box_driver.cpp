@@ -1,6 +1,7 @@
 // Finding, reading and clicking message boxes of a started process.
 #include "box_driver.h"
 
+#include "detached_process.h"
 #include "dialog_search.h"
 
 #include <vector>
@@ -71,16 +72,8 @@ bool answer_box(DWORD processId, DWORD timeoutMilliseconds, BoxSeen& seen)
 ProgramRun run_program(const std::string& commandLine, DWORD timeoutMilliseconds)
 {
     ProgramRun run;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    // Wine otherwise hands the child this process's Unix stdout, and a
-    // reader of that pipe would wait for the child.
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = INVALID_HANDLE_VALUE;
-    PROCESS_INFORMATION process{};
-    std::string mutableLine = commandLine;
-    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    PROCESS_INFORMATION process;
+    if (!start_detached(commandLine, process))
         return run;
     run.started = true;
     const ULONGLONG deadline = GetTickCount64() + timeoutMilliseconds;

@@ -2,6 +2,7 @@
 // through cscript) and C++ clients, early- and late-bound; awkward input;
 // load; and the end of the server after the last release.
 #include "com_clients.h"
+#include "detached_process.h"
 #include "expected_report.h"
 #include "module_file.h"
 
@@ -178,13 +179,8 @@ TEST_F(Clients, AwkwardInput)
 
 DWORD start_load_client(int cycles, HANDLE& process)
 {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = INVALID_HANDLE_VALUE;
-    PROCESS_INFORMATION created{};
-    std::string line = "\"" + module_path(nullptr) + "\" --load-client " + std::to_string(cycles);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created))
+    PROCESS_INFORMATION created;
+    if (!start_detached("\"" + module_path(nullptr) + "\" --load-client " + std::to_string(cycles), created))
         return 0;
     CloseHandle(created.hThread);
     process = created.hProcess;

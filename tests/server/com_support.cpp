@@ -1,6 +1,7 @@
 // Helpers for the tests of #qdw.exe as a COM server.
 #include "com_support.h"
 
+#include "detached_process.h"
 #include "expected_report.h"
 #include "module_file.h"
 
@@ -28,13 +29,8 @@ bool fresh_registration(const std::string& program)
 
 ServerProcess start_server(const std::string& program)
 {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = INVALID_HANDLE_VALUE;
-    PROCESS_INFORMATION created{};
-    std::string line = "\"" + program + "\" -Embedding";
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created))
+    PROCESS_INFORMATION created;
+    if (!start_detached("\"" + program + "\" -Embedding", created))
         return {};
     CloseHandle(created.hThread);
     // Its class object is registered before it first waits for a message.

@@ -2,11 +2,12 @@
 // report that reading it line by line gives, wherever markers, window ends
 // and 511-character chunk ends fall, in the default mode and with every
 // report; a file that shrinks under the mapping ends the decode like a read
-// error.
+// error; a file the system will not map is read instead, from where the
+// mapping stopped.
 #include "every_report.h"
 #include "decoder.h"
 #include "line_output.h"
-#include "mapped_blocks.h"
+#include "mapped_file.h"
 #include "report_buffer.h"
 #include "stream_chunks.h"
 #include "temp_file.h"
@@ -15,7 +16,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,7 +35,7 @@ struct Result {
 
 int decode_first(DecodeSource& source) { return decode_diagnostics(InputMode::LineStream, source); }
 
-Result decode(const std::string& input, MappedBlocks* mapped, int (*decoder)(DecodeSource&) = decode_first)
+Result decode(const std::string& input, MappedFile* mapped, int (*decoder)(DecodeSource&) = decode_first)
 {
     TempFile file(input);
     ReportBuffer buffer;
@@ -55,7 +59,7 @@ void expect_same_report(const std::string& input, const std::string& what)
 {
     const Result byLine = decode(input, nullptr);
     for (std::size_t window : {2 * Page, 3 * Page}) {
-        MappedBlocks mapped(window);
+        MappedFile mapped(window);
         const Result byWindow = decode(input, &mapped);
         EXPECT_EQ(byWindow.report, byLine.report) << what << ", window " << window;
         EXPECT_EQ(byWindow.readError, 0) << what;
@@ -64,7 +68,7 @@ void expect_same_report(const std::string& input, const std::string& what)
 
 const std::string Report = "DIAG <2A4D3263 0=10 1=0 7=1>\nOK\n";
 
-TEST(MappedBlocks, MarkerAtEveryPlaceAroundWindowAndChunkEnds)
+TEST(MappedFile, MarkerAtEveryPlaceAroundWindowAndChunkEnds)
 {
     // Where the marker begins: on both sides of the ends of the first two
     // windows of both sizes, and of 511-character chunk ends.
@@ -89,14 +93,14 @@ void expect_same_reports(const std::string& input, const std::string& what)
 {
     const Result byStream = decode(input, nullptr, decode_all_reports);
     for (std::size_t window : {9 * Page, 10 * Page}) {
-        MappedBlocks mapped(window);
+        MappedFile mapped(window);
         const Result byWindow = decode(input, &mapped, decode_all_reports);
         EXPECT_EQ(byWindow.report, byStream.report) << what << ", window " << window;
         EXPECT_EQ(byWindow.readError, 0) << what;
     }
 }
 
-TEST(MappedBlocks, EveryReportAroundWindowEnds)
+TEST(MappedFile, EveryReportAroundWindowEnds)
 {
     const std::string answer = "12:00:01 Recv: DIAG <2A4D3263 0=10 1=0 7=1>\r\n12:00:02 Recv: OK\r\n";
     for (std::size_t end : {9 * Page, 10 * Page, 18 * Page, 20 * Page}) {
@@ -123,7 +127,7 @@ TEST(MappedBlocks, EveryReportAroundWindowEnds)
     expect_same_reports(std::string(18 * Page - answer.size(), 'w') + answer, "OK as the last bytes");
 }
 
-TEST(MappedBlocks, FileEdges)
+TEST(MappedFile, FileEdges)
 {
     const std::string marker = "DIAG <2A4D3263 0=10";
     const struct {
@@ -143,12 +147,12 @@ TEST(MappedBlocks, FileEdges)
         expect_same_report(c.input, c.what);
 }
 
-TEST(MappedBlocks, UnreadCountsFromTheEndOfTheView)
+TEST(MappedFile, UnreadCountsFromTheEndOfTheView)
 {
     // The decode stops at OK; what is left of the view is the rest of the
     // file when it lies in one window.
     const std::string input = "noise\n" + Report + std::string(1000, 'a');
-    MappedBlocks mapped(4 * Page);
+    MappedFile mapped(4 * Page);
     TempFile file(input);
     ASSERT_TRUE(mapped.open(fileno(file.stream())));
     set_line_sink([](LinePieces) {});
@@ -180,7 +184,7 @@ void cut_at_first_line(LinePieces pieces)
 // (key 2 lay beyond it); with every report, the first report is written when
 // its OK is read, which is when the file is cut, and the second answer lay
 // beyond the cut.
-TEST(MappedBlocks, FileCutShortDuringTheDecodeIsAReadError)
+TEST(MappedFile, FileCutShortDuringTheDecodeIsAReadError)
 {
     std::string first = "DIAG <2A4D3263 0=10 7=1>\n";
     while (first.size() < 12 * Page)
@@ -204,7 +208,7 @@ TEST(MappedBlocks, FileCutShortDuringTheDecodeIsAReadError)
     for (const auto& c : cases) {
         TempFile file(c.input);
         std::string path = file.path().string();
-        MappedBlocks mapped(16 * Page);   // the whole file in one window
+        MappedFile mapped(16 * Page);   // the whole file in one window
         ASSERT_TRUE(mapped.open(fileno(file.stream())));
         fileToCut = &path;
         cutReport.clear();
@@ -220,6 +224,119 @@ TEST(MappedBlocks, FileCutShortDuringTheDecodeIsAReadError)
             EXPECT_NE(cutReport.find(text), std::string::npos) << c.what << ": " << cutReport;
         for (const std::string& text : c.notWritten)
             EXPECT_EQ(cutReport.find(text), std::string::npos) << c.what << ": " << cutReport;
+    }
+}
+
+// Files of /sys have a size of a page but cannot be mapped: their views are
+// the bytes a read gives, and the offset after them is where reads ended.
+TEST(MappedFile, FileTheSystemWillNotMapIsRead)
+{
+    int tried = 0;
+    for (const char* name : {"/sys/class/net/lo/address", "/sys/kernel/mm/transparent_hugepage/enabled",
+                             "/sys/devices/system/cpu/online"}) {
+        std::ifstream plain(name, std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(plain), {}};
+        const int fd = ::open(name, O_RDONLY);
+        if (content.empty() || fd < 0)
+            continue;
+        ++tried;
+        MappedFile mapped;
+        ASSERT_TRUE(mapped.open(fd)) << name;
+        std::string got;
+        for (std::string_view view = mapped.advance(0, 1); !view.empty(); view = mapped.advance(view.size(), 1))
+            got.append(view);
+        EXPECT_TRUE(mapped.reading()) << name;
+        EXPECT_EQ(got, content) << name;
+        EXPECT_EQ(mapped.error(), 0) << name;
+        EXPECT_EQ(mapped.offset_before(0), static_cast<off_t>(content.size())) << name;
+        mapped.close();
+        ::close(fd);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no readable file of /sys here";
+}
+
+// Virtual memory of this process as the system counts it for RLIMIT_AS.
+rlim_t address_space_used()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * Page;
+}
+
+std::string* limitedReport = nullptr;
+std::size_t windowToRefuse = 0;
+rlimit savedLimit{};
+
+// At the first line, the address space is limited so that the window after
+// the current one no longer fits.
+void limit_at_first_line(LinePieces pieces)
+{
+    for (std::string_view piece : pieces)
+        limitedReport->append(piece);
+    *limitedReport += '\n';
+    if (windowToRefuse != 0) {
+        getrlimit(RLIMIT_AS, &savedLimit);
+        const rlimit lower{address_space_used() - windowToRefuse / 2, savedLimit.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+        windowToRefuse = 0;
+    }
+}
+
+// A mapping that fails after the first window (the address space is full)
+// goes on by reads from the byte where the window ended: the report equals
+// the one read from the stream, in the default mode (a marker line longer
+// than the window) and with every report.
+TEST(MappedFile, MappingThatFailsMidFileGoesOnByReads)
+{
+    const std::size_t window = 64 * Page;
+    std::string first = "DIAG <2A4D3263 0=10 7=1 ";
+    while (first.size() < 3 * window)
+        first += "1=0 ";
+    first += ">\nOK\n";
+    std::string every;
+    for (int i = 0; every.size() < 3 * window; ++i)
+        every += "noise " + std::to_string(i) + "\nDIAG <2A4D3263 0=10 7=1>\nOK\n";
+    const struct {
+        const char* what;
+        std::string input;
+        int (*decoder)(DecodeSource&);
+    } cases[] = {
+        {"first report", first + "tail\n", decode_first},
+        {"every report", every, decode_all_reports},
+    };
+    set_line_prefix("");
+    for (const auto& c : cases) {
+        TempFile file(c.input);
+        std::string byStream;
+        limitedReport = &byStream;
+        windowToRefuse = 0;
+        set_line_sink(limit_at_first_line);
+        DecodeSource streamSource{.stream = file.stream()};
+        c.decoder(streamSource);
+        std::rewind(file.stream());
+
+        MappedFile mapped(window);
+        ASSERT_TRUE(mapped.open(fileno(file.stream())));
+        std::string report;
+        report.reserve(2 * byStream.size());   // nothing to allocate once the limit is set
+        limitedReport = &report;
+        windowToRefuse = window;
+        DecodeSource source{.stream = file.stream(), .blocks = &mapped};
+        c.decoder(source);
+        const bool wasLimited = windowToRefuse == 0;
+        if (wasLimited)
+            setrlimit(RLIMIT_AS, &savedLimit);
+        set_line_sink(append_to_report_buffer);
+        EXPECT_TRUE(wasLimited) << c.what;
+        EXPECT_TRUE(mapped.reading()) << c.what << ": the mapping did not fail";
+        EXPECT_EQ(source.readError, 0) << c.what;
+        EXPECT_EQ(report, byStream) << c.what;
+        if (c.decoder == decode_first) {
+            EXPECT_EQ(mapped.offset_before(source.unread), static_cast<off_t>(first.size())) << c.what;
+        }
+        mapped.close();
     }
 }
 
