@@ -28,9 +28,13 @@ std::optional<KeySlot> lookup_key(std::uint32_t key)
 
 std::size_t label_width()
 {
-    std::size_t width = 0;
-    for (const DiagKeyEntry& entry : KeyTable)
-        if (entry.label)
-            width = std::max(width, std::strlen(entry.label));
+    // Every row line asks for it.
+    static constexpr std::size_t width = [] {
+        std::size_t widest = 0;
+        for (const DiagKeyEntry& entry : KeyTable)
+            if (entry.label)
+                widest = std::max(widest, std::string_view(entry.label).size());
+        return widest;
+    }();
     return width;
 }

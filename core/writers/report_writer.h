@@ -51,7 +51,9 @@ protected:
 inline void write_rows(const DecodeSlots& slots, ReportWriter& writer)
 {
     ReportRow r;
-    for (std::size_t row = 0; row < KeyRowCount; ++row)
-        if (report_row(slots, row, r))
+    for (std::size_t row = 0; row < KeyRowCount; ++row) {
+        const SlotPair& pair = slots.pairs[row];
+        if ((pair.first || pair.second) && report_row(slots, row, r))   // most rows of a report are unset
             writer.row(r, slots);
+    }
 }
