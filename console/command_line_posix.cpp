@@ -12,3 +12,6 @@ std::span<char> prefix_storage()
     static char storage[LongestArgument + 1];
     return storage;
 }
+
+// The shell has expanded the wildcards already.
+void expand_file_name(const char* argument, NamedFiles& files) { files.file(argument); }

@@ -1,14 +1,35 @@
 // The console program's command line.
 #pragma once
 
-struct ConsoleOptions {
-    const char* prefixText = nullptr;   // nullptr: no prefix
-    const char* inputFile = nullptr;    // nullptr: standard input
-    bool allReports = false;            // -all: every report of the input
-    bool json = false;                  // -json: JSON Lines in place of the text report
-    bool why = false;                   // -why: each report's findings
+#include <span>
+
+enum class ReportFormat {
+    Text,    // the text report (the default)
+    Json,    // -json: JSON Lines
+    Csv,     // -csv: one row per report
+    Calls,   // -calls: one line per report, in a table
 };
 
-// Examines the arguments after the program name. Returns false when the
-// command line is rejected or asks for help.
-bool parse_console_options(int count, char* const* args, ConsoleOptions& options);
+enum class ColorChoice { Auto, Never, Always };
+
+struct ConsoleOptions {
+    const char* prefixText = nullptr;      // nullptr: no prefix
+    std::span<char*> files;                // the file names in their order; none: standard input
+    bool allReports = false;               // -all: every report of the input
+    ReportFormat format = ReportFormat::Text;
+    bool help = false;                     // --help
+    bool version = false;                  // --version
+    ColorChoice color = ColorChoice::Auto; // --color=auto|never|always
+    bool accepted = true;                  // false: rejected, or help asked by a short form
+
+    // The modes beyond the default decode, which take several files and keep
+    // standard output for reports alone.
+    bool report_mode() const { return allReports || format != ReportFormat::Text; }
+    const char* input_file() const { return files.empty() ? nullptr : files[0]; }
+};
+
+// Examines the arguments after the program name; the file names are gathered
+// at the front of args. Returns options.accepted: false when the command line
+// is rejected or asks for help by a short form (-h, /?). The options are
+// still those of the whole command line, so that the caller knows the mode.
+bool parse_console_options(int count, char** args, ConsoleOptions& options);

@@ -1,5 +1,6 @@
 // qd: decodes the modem's diagnostics answer from standard input or one named
-// file and writes the report on standard output.
+// file and writes the report on standard output. The modes beyond that are
+// report_modes()'s.
 #include "banner.h"
 #include "command_line.h"
 #include "console_options.h"
@@ -11,6 +12,7 @@
 #include "report_modes.h"
 #include "report_output.h"
 #include "text_report.h"
+#include "usage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +20,6 @@
 #include <span>
 
 namespace {
-
-constexpr std::string_view UsageLine = "Usage: #qd [+prefix | -prefix string | -noprefix] {<stream | file}";
 
 int usage()
 {
@@ -44,20 +44,23 @@ int main(int argc, char** argv)
     set_line_sink(write_report_line);
 
     ConsoleOptions options;
-    if (!parse_console_options(argc - 1, argv + 1, options))
+    parse_console_options(argc - 1, argv + 1, options);
+    // Only a build with the modes knows their option words.
+    if (options.help || options.version || options.report_mode())
+        return finish(report_modes().run(options));
+    if (!options.accepted)
         return finish(usage());
 
     // The storage fits the longest argument the system passes; a longer one
     // (Linux with pages larger than 4 KiB) is refused like a bad command line.
-    // JSON lines carry no prefix.
-    if (options.prefixText && !options.json && !set_prefix_text(options.prefixText, prefix_storage()))
+    if (options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))
         return finish(usage());
 
     std::FILE* input = stdin;
-    if (options.inputFile) {
-        input = open_log_file(options.inputFile);
+    if (const char* name = options.input_file()) {
+        input = open_log_file(name);
         if (!input) {
-            std::printf("cannot open file %s: %s\n", options.inputFile, std::strerror(errno));
+            std::printf("cannot open file %s: %s\n", name, std::strerror(errno));
             return finish(1);
         }
     }
@@ -68,16 +71,10 @@ int main(int argc, char** argv)
     if (is_interactive(input)) {
         status = usage();
     } else {
-        if (!options.json)
-            write_banner();
+        write_banner();
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
-        const ReportModes modes = report_modes();
         TextReportWriter text;
-        ReportWriter& plain = options.json ? *modes.json : options.allReports ? *modes.allText : text;
-        ReportWriter& writer = !options.why   ? plain
-                               : options.json ? *modes.jsonFindings
-                                              : *modes.textFindings(plain);
-        status = options.allReports ? modes.allReports(source, writer) : decode_first_report(source, writer);
+        status = decode_first_report(source, text);
         if (source.readError != 0) {
             flush_report_lines();
             std::printf("cannot read input: %s\n", std::strerror(source.readError));

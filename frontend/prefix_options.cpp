@@ -29,9 +29,36 @@ bool is_help_request(std::string_view arg)
 
 } // namespace
 
+// Words are cut with remove_prefix and remove_suffix: substr may throw, and
+// the DOS build has no exceptions.
 bool is_option_word(std::string_view argument, std::string_view word)
 {
-    return !argument.empty() && is_switch_char(argument[0]) && equals_ignoring_ascii_case(argument.substr(1), word);
+    if (argument.empty() || !is_switch_char(argument[0]))
+        return false;
+    argument.remove_prefix(1);
+    return equals_ignoring_ascii_case(argument, word);
+}
+
+bool is_long_option(std::string_view argument, std::string_view word)
+{
+    if (!argument.starts_with("--"))
+        return false;
+    argument.remove_prefix(2);
+    return equals_ignoring_ascii_case(argument, word);
+}
+
+bool long_option_value(std::string_view argument, std::string_view word, std::string_view& value)
+{
+    const std::size_t equals = argument.find('=');
+    if (equals == argument.npos)
+        return false;
+    std::string_view name = argument;
+    name.remove_suffix(argument.size() - equals);
+    if (!is_long_option(name, word))
+        return false;
+    value = argument;
+    value.remove_prefix(equals + 1);
+    return true;
 }
 
 OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_t& index, PrefixChoice& choice)

@@ -27,6 +27,13 @@ OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_
 // and with ASCII letters regardless of case.
 bool is_option_word(std::string_view argument, std::string_view word);
 
+// True when argument is "--" followed by word, compared as is_option_word
+// compares; on every system (a file of such a name is reached as ./--word).
+bool is_long_option(std::string_view argument, std::string_view word);
+
+// For "--word=value": true, and value set to the text after '='.
+bool long_option_value(std::string_view argument, std::string_view word, std::string_view& value);
+
 // The line prefix for a prefix text: the text and one blank, copied into
 // storage, which must live while lines are written. False when they do not
 // fit.

@@ -174,7 +174,7 @@ void EveryReport::seek(LinePiece& piece)
                 NumberRoom first, second;
                 const std::string_view text[] = {"line ", number_text(report_.lastMarkerLine, first),
                                                  " continues on line ", number_text(piece.line, second),
-                                                 " (split record): values shown as read!"};
+                                                 SplitRecordMessageEnd};
                 message(text);
                 report_.lastMarkerOpen = false;
                 phase_ = Phase::Ignore;

@@ -3,6 +3,7 @@
 // object is written whole when the report ends.
 #include "json_lines.h"
 
+#include "json_call_fields.h"
 #include "json_findings.h"
 #include "json_text.h"
 #include "number_text.h"
@@ -159,6 +160,7 @@ void JsonLinesWriter::row(const ReportRow& r, const DecodeSlots& slots)
         out += "null";
     out += ']';
     append_keys(out, slots, r.row, r.twoValues);
+    append_json_numbers(out, r);
     out += '}';
 }
 
@@ -184,6 +186,7 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     out += "],\"messages\":[";
     out += messages_;
     out += ']';
+    append_json_call_fields(out, head);
     if (findings_)
         append_json_findings(out, findings_->findings());
     out += '}';
@@ -194,12 +197,16 @@ void JsonLinesWriter::end_report(const ReportHead& head)
 
 void JsonLinesWriter::end_run(std::uint64_t reports)
 {
+    const std::string name = std::move(inputName_);
+    inputName_.clear();
     if (reports != 0)
         return;
     std::string& out = object_text();
     out += "{\"report\":null,\"line\":null,\"context\":null,\"ok\":false,\"items\":[],\"messages\":[";
     const std::string_view text[] = {NoReportFound};
     append_message(out, text, 0);
-    out += "]}";
+    out += ']';
+    append_json_input_name(out, name);
+    out += '}';
     append_line({out});
 }

@@ -21,8 +21,12 @@ public:
     void row(const ReportRow& row, const DecodeSlots& slots) override;
     void end_report(const ReportHead& head) override;
     void end_run(std::uint64_t reports) override;
+    // The name of the next input, which the object of an input without any
+    // report carries as its "file" (the reports are named by their heads).
+    void name_input(std::string_view name) { inputName_ = name; }
 
 private:
+    std::string inputName_;
     std::unique_ptr<RawValues> raw_ = std::make_unique<RawValues>();
     std::string items_;
     std::string messages_;

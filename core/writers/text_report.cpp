@@ -15,7 +15,7 @@ void ReportsTextWriter::begin_report(const ReportHead& head)
     NumberRoom number, line;
     const bool context = !head.context.empty() || head.contextCut;
     append_line({"Report ", number_text(head.number, number), " at line ", number_text(head.line, line),
-                 head.ok ? "" : " (no OK)", context ? ": " : "", head.contextCut ? "..." : "", head.context});
+                 head.file.empty() ? "" : " of ", head.file, head.ok ? "" : " (no OK)", context ? ": " : "", head.contextCut ? "..." : "", head.context});
 }
 
 void TextReportWriter::message(LinePieces text, std::uint64_t) { append_line(text); }

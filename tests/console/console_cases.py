@@ -15,10 +15,12 @@ holds the files the row names, so file names in messages are stable.
 """
 
 import argparse
+import gzip
 import os
 import pty
 import re
 import resource
+import select
 import shlex
 import subprocess
 import sys
@@ -37,7 +39,9 @@ USAGE = "Usage: #qd [+prefix | -prefix string | -noprefix] {<stream | file}"
 FACTS = {}
 RULE = "-" * 76
 NO_DATA = "no recognizable data found!"
+STDIN_TTY = "standard input is a terminal: name a log file or redirect one"
 ENOENT = "No such file or directory"
+IS_DIR = "Is a directory"
 
 # A guard against a qd that waits for input it should never read; not a
 # measure of speed.
@@ -102,6 +106,16 @@ def example_report(name):
 
 def crlf(data):
     return data.replace(b"\n", b"\r\n")
+
+
+class ProductVersion:
+    """Expected line of --version: product and version, known once the facts are read."""
+
+
+VERSION = [ProductVersion(), Notice("")]
+# Every option --help must show, each on a line of its own.
+HELP_OPTIONS = ["+TEXT", "-prefix TEXT", "-noprefix", "-all, --all", "-json, --json", "-csv, --csv",
+                "-calls, --calls", "--color=WHEN", "-h, -?, ?", "--help", "--version"]
 
 
 # --- inputs and their reports ----------------------------------------------
@@ -170,6 +184,44 @@ def all_report(name):
     return (EXPECTED / (name + ".all.report")).read_text(encoding="latin-1").splitlines()
 
 
+CALLS_GZ = gzip.compress(example(CALLS), mtime=0)
+
+# An abnormal end (carrier lost) after a TX rate fallen from 28800 to 9600; a
+# normal end with a small fall; a normal end with the RX rate fallen.
+COLOUR_IN = (b"DIAG <2A4D3263 0=10 34=2580 26=7080 60=3C>\nOK\n"
+             b"DIAG <2A4D3263 0=10 34=6720 26=7080 60=51>\nOK\n"
+             b"DIAG <2A4D3263 0=10 35=2580 27=7080 60=51>\nOK\n")
+RED, YELLOW, PLAIN = "\x1b[31m", "\x1b[33m", "\x1b[0m"
+COLOUR_ALL = [
+    "Report 1 at line 1", "Diag Command Specification rev.: 1.0",
+    YELLOW + "TX data rate (Last/Init)       : 9600/28800" + PLAIN,
+    RED + "Termination Cause              : Carrier Lost" + PLAIN,
+    "Report 2 at line 3", "Diag Command Specification rev.: 1.0",
+    "TX data rate (Last/Init)       : 26400/28800",
+    "Termination Cause              : Dte Hangup Command",
+    "Report 3 at line 5", "Diag Command Specification rev.: 1.0",
+    YELLOW + "RX data rate (Last/Init)       : 9600/28800" + PLAIN,
+    "Termination Cause              : Dte Hangup Command",
+    "3 reports found",
+]
+COLOUR_CALLS = [
+    "   #   Line Time                Setup       TX mod    RX mod     TX bps L/I  RX bps L/I  Retr Reneg End    Cause"
+    "              Notes",
+    RED + "   1      1 NA                  NA          NA        NA         9600/28800          NA    NA    NA FAILED"
+    " carrier lost" + PLAIN,
+    "   2      3 NA                  NA          NA        NA        26400/28800          NA    NA    NA normal"
+    " DTE hangup",
+    YELLOW + "   3      5 NA                  NA          NA        NA                 NA  9600/28800    NA    NA normal"
+    " DTE hangup" + PLAIN,
+    "3 calls: 1 FAILED (carrier lost 1), 2 normal, 0 without cause",
+]
+
+
+def uncoloured(lines):
+    return [x.replace(RED, "").replace(YELLOW, "").replace(PLAIN, "") if isinstance(x, str) else x for x in lines]
+
+
+
 CTRL_Z_IN = b"DIAG <2A4D3263 0=10>\n\x1a\nDIAG <2A4D3263 1=0>\nOK\n"
 CTRL_Z = TINY + ["Call Setup Result code         : No previous call"]
 
@@ -219,12 +271,22 @@ NUL_8BIT = [
 # stack_kib: the run's stack limit (ulimit -s)
 # max_read: at most this many bytes of a "file" standard input may be
 #         consumed (its offset when qd has ended)
+# errors: the lines expected on standard error (by default none); under an
+#         emulator, which may add its own, each must be among them
+# lines_with: with expect None, texts that must each begin a line of the
+#         output, in this order (and in the rows of help, no line is longer
+#         than 80 characters)
+# env:    variables set for the run
+# (stdout may also be "pty": a terminal, Linux only, whose CR LF are read
+# back as LF)
 
 def case(name, args, stdin, expect, status, files=None, only=None, stdout="pipe", hold=None,
-         then=None, heap_baseline=None, stack_kib=None, max_read=None):
+         then=None, heap_baseline=None, stack_kib=None, max_read=None, errors=None, lines_with=None,
+         env=None):
     return dict(name=name, args=args, stdin=stdin, expect=expect, status=status,
                 files=files or {}, only=only, stdout=stdout, hold=hold, then=then,
-                heap_baseline=heap_baseline, stack_kib=stack_kib, max_read=max_read)
+                heap_baseline=heap_baseline, stack_kib=stack_kib, max_read=max_read,
+                errors=errors, lines_with=lines_with, env=env)
 
 
 def by_platform(linux, windows):
@@ -340,17 +402,131 @@ CASES = [
     case("all-slash-form", ["/all"], ("pipe", example(V34)), report(ALL_V34), 0, only="windows"),
     case("calls-default-mode", [CALLS_LOG], ("pipe", b""), report(example_report(CALLS)), 0,
          files={CALLS_LOG: example(CALLS)}),
-    case("all-twice", ["-all", "-ALL"], ("pipe", TINY_IN), usage(), 1),
+    # In the modes beyond the default one, what is said about the run goes to
+    # standard error, and standard output holds reports alone.
+    case("all-twice", ["-all", "-ALL"], ("pipe", TINY_IN), [], 1, errors=usage()),
     case("all-is-prefix-text", ["-prefix", "-all"], ("pipe", TINY_IN), report(TINY, "-all "), 0),
     case("file-named-all", ["./-all"], ("pipe", b""), report(TINY), 0, files={"-all": TINY_IN}),
     case("allx-is-a-file-name", ["-allx"], ("pipe", TINY_IN), cannot_open("-allx", ENOENT), 1),
     case("all-empty-input", ["-all"], ("pipe", b""), report([NO_DATA]), 0),
-    case("all-help", ["-all", "-h"], ("pipe", TINY_IN), usage(), 1),
-    case("all-stdin-tty", ["-all"], ("pty",), usage(), 1, only="linux"),
+    case("all-help", ["-all", "-h"], ("pipe", TINY_IN), [], 1, errors=usage()),
+    case("help-then-all", ["-h", "-all"], ("pipe", TINY_IN), [], 1, errors=usage()),
+    case("all-stdin-tty", ["-all"], ("pty",), [], 1, only="linux", errors=[STDIN_TTY]),
+    case("all-named-tty", ["-all", TTY, V34_LOG], ("pipe", b""),
+         report([line.replace(": 22.12", " of %s: 22.12" % V34_LOG)
+                 if line.startswith("Report ") else line for line in ALL_V34]), 1, only="linux",
+         files={V34_LOG: example(V34)}, errors=["cannot read file <tty>: it is a terminal"]),
     case("all-read-error", ["-all", "/proc/self/mem"], ("pipe", TINY_IN),
-         report([NO_DATA]) + ["cannot read input: Input/output error"], 1, only="linux"),
+         report([NO_DATA]), 1, only="linux", errors=["cannot read file /proc/self/mem: Input/output error"]),
+    case("all-read-error-stdin", ["-all"], ("closed",), report([NO_DATA]), 1, only="linux",
+         errors=["cannot read input: Bad file descriptor"]),
     case("all-output-full", ["-all", V34_LOG], ("pipe", b""), None, 1,
-         files={V34_LOG: example(V34)}, only="linux", stdout="full"),
+         files={V34_LOG: example(V34)}, only="linux", stdout="full",
+         errors=["cannot write output: No space left on device"]),
+    case("json-output-full", ["-json", V34_LOG], ("pipe", b""), None, 1,
+         files={V34_LOG: example(V34)}, only="linux", stdout="full",
+         errors=["cannot write output: No space left on device"]),
+    case("json-stdin-tty", ["--json"], ("pty",), [], 1, only="linux", errors=[STDIN_TTY]),
+
+    # Options of the modes, in both forms; --help and --version.
+    case("help-long", ["--help"], ("pipe", TINY_IN), None, 0, only=("linux", "windows"),
+         lines_with=[USAGE, "       #qd [-all]"] + ["  " + o for o in HELP_OPTIONS]),
+    case("help-long-wins", ["-all", "--help", "nosuch.log"], ("pty",), None, 0, only="linux",
+         lines_with=[USAGE]),
+    case("version-long", ["--version"], ("pipe", TINY_IN), VERSION, 0, only=("linux", "windows")),
+    case("all-long", ["--all", CALLS_LOG], ("pipe", b""), report(all_report(CALLS)), 0,
+         files={CALLS_LOG: example(CALLS)}, only=("linux", "windows")),
+    case("all-long-any-case", ["--ALL"], ("pipe", example(CALLS)), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
+    case("all-short-and-long", ["-all", "--all"], ("pipe", TINY_IN), [], 1, errors=usage(),
+         only=("linux", "windows")),
+    case("json-and-csv", ["-json", "--csv"], ("pipe", TINY_IN), [], 1, errors=usage(),
+         only=("linux", "windows")),
+    case("color-bad-word", ["-all", "--color=sometimes"], ("pipe", TINY_IN), [], 1, errors=usage(),
+         only=("linux", "windows")),
+    case("color-never-default-mode", ["--color=never"], ("pipe", TINY_IN), report(TINY), 0,
+         only=("linux", "windows")),
+    case("file-named-dash-dash-all", ["./--all"], ("pipe", b""), report(TINY), 0,
+         files={"--all": TINY_IN}, only="linux"),
+    # The default mode keeps one file and standard output for everything.
+    case("default-mode-two-files-usage", ["a.log", "--color=never", "b.log"], ("pipe", TINY_IN), usage(), 1,
+         files={"a.log": TINY_IN, "b.log": TINY_IN}, only=("linux", "windows")),
+
+    # Several files: each report names its log; a file that cannot be read is
+    # said on standard error, the others are decoded, the status is 1.
+    case("all-several-files", ["-all", "a.log", "missing.log", "logs", "b.log"], ("pipe", TINY_IN),
+         report(["Report 1 at line 1 of a.log"] + TINY + ["1 report found",
+                 "Report 1 at line 1 of b.log", SECOND[0], "1 report found"]), 1,
+         files={"a.log": TINY_IN, "b.log": b"DIAG <2A4D3263 1=0>\nOK\n", "logs": None},
+         errors=by_platform([cannot_open("missing.log", ENOENT)[0], cannot_open("logs", IS_DIR)[0]],
+                            [cannot_open("missing.log", ENOENT)[0], cannot_open("logs", "Permission denied")[0]]),
+         only=("linux", "windows")),
+    case("all-several-files-one-held", ["-json", "a.log", "busy.log", "b.log"], ("pipe", b""), None, 1,
+         files={"a.log": TINY_IN, "busy.log": TINY_IN, "b.log": TINY_IN}, hold=("write", "busy.log"),
+         errors=cannot_open("busy.log", "Permission denied"),
+         lines_with=['{"report":1,"line":1,', '{"report":1,"line":1,'], only="windows"),
+    case("all-no-file-readable", ["-all", "missing.log"], ("pipe", TINY_IN), [], 1,
+         errors=cannot_open("missing.log", ENOENT), only=("linux", "windows")),
+    # Windows programs expand wildcards themselves; the default mode still
+    # takes its one argument as it is.
+    case("all-wildcards", ["-all", "*.log"], ("pipe", TINY_IN),
+         by_platform([], report(["Report 1 at line 1 of a.log"] + TINY + ["1 report found",
+                                 "Report 1 at line 1 of b.log", SECOND[0], "1 report found"])),
+         by_platform(1, 0), files={"b.log": b"DIAG <2A4D3263 1=0>\nOK\n", "a.log": TINY_IN,
+                                   "c.txt": TINY_IN, "d.log": None},
+         errors=by_platform(cannot_open("*.log", ENOENT), []), only=("linux", "windows")),
+    case("all-wildcards-in-folder", ["-all", "logs\\?.log"], ("pipe", TINY_IN),
+         report(["Report 1 at line 1 of logs\\x.log"] + TINY + ["1 report found"]), 0,
+         files={"logs": None, "logs/x.log": TINY_IN, "logs/xy.log": TINY_IN}, only="windows"),
+    case("all-wildcards-no-match", ["-json", "*.none"], ("pipe", TINY_IN), [], 1,
+         errors=cannot_open("*.none", ENOENT), only=("linux", "windows")),
+    case("default-mode-wildcard", ["*.log"], ("pipe", TINY_IN), cannot_open("*.log", "Invalid argument"), 1,
+         files={"a.log": TINY_IN}, only="windows"),
+
+    # gzip-compressed logs, in the modes beyond the default one.
+    case("all-gzip-file", ["-all", "calls.log.gz"], ("pipe", b""), report(all_report(CALLS)), 0,
+         files={"calls.log.gz": CALLS_GZ}, only=("linux", "windows")),
+    case("all-gzip-pipe", ["-all"], ("pipe", CALLS_GZ), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
+    case("all-gzip-stdin-file", ["-all"], ("file", CALLS_GZ), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
+    # The gzip test looks at the first bytes of a pipe: the text after them
+    # reads as before, CR LF line ends and all.
+    case("all-crlf-pipe", ["-all"], ("pipe", crlf(example(CALLS))), report(all_report(CALLS)), 0,
+         only=("linux", "windows")),
+    case("all-gzip-cut", ["-all", "cut.gz"], ("pipe", b""), report([NO_DATA]), 1,
+         files={"cut.gz": CALLS_GZ[:20]}, errors=["cannot read file cut.gz: the compressed data is cut short"],
+         only=("linux", "windows")),
+    case("all-gzip-magic-then-text", ["-all"], ("pipe", b"\x1f\x8b" + TINY_IN), report([NO_DATA]), 1,
+         errors=["cannot read input: not valid gzip data (unknown compression method)"],
+         only=("linux", "windows")),
+    # One byte 1F alone is no gzip magic; as a control character before the
+    # marker it is passed over.
+    case("all-byte-1f-then-text", ["-all"], ("pipe", b"\x1f" + TINY_IN),
+         report(["Report 1 at line 1"] + TINY + ["1 report found"]), 0, only=("linux", "windows")),
+
+    # Colour: on a terminal, or when asked for; never into a pipe by itself.
+    case("all-colour-always", ["-all", "--color=always"], ("pipe", COLOUR_IN), report(COLOUR_ALL), 0,
+         only=("linux", "windows")),
+    case("all-colour-always-beats-no-color", ["-all", "--color=always"], ("pipe", COLOUR_IN), report(COLOUR_ALL), 0,
+         env={"NO_COLOR": "1"}, only=("linux", "windows")),
+    case("all-colour-auto-pipe", ["-all"], ("pipe", COLOUR_IN), report(uncoloured(COLOUR_ALL)), 0,
+         only=("linux", "windows")),
+    case("all-colour-auto-terminal", ["-all"], ("pipe", COLOUR_IN), report(COLOUR_ALL), 0,
+         stdout="pty", only="linux"),
+    case("all-colour-no-color-terminal", ["-all"], ("pipe", COLOUR_IN), report(uncoloured(COLOUR_ALL)), 0,
+         stdout="pty", env={"NO_COLOR": "1"}, only="linux"),
+    case("all-colour-never-terminal", ["-all", "--color=never"], ("pipe", COLOUR_IN),
+         report(uncoloured(COLOUR_ALL)), 0, stdout="pty", only="linux"),
+    case("calls-colour-always", ["-calls", "--color=always"], ("pipe", COLOUR_IN), COLOUR_CALLS, 0,
+         only=("linux", "windows")),
+    case("calls-colour-auto-terminal", ["-calls"], ("pipe", COLOUR_IN), COLOUR_CALLS, 0,
+         stdout="pty", only="linux"),
+    case("calls-colour-auto-pipe", ["-calls"], ("pipe", COLOUR_IN), uncoloured(COLOUR_CALLS), 0,
+         only=("linux", "windows")),
+    case("json-never-coloured", ["-json", "--color=always"], ("pipe", TINY_IN), None, 0,
+         lines_with=['{"report":1,"line":1,"context":null,"ok":true,"items":[{"id":"revision"'],
+         only=("linux", "windows")),
 
     # Scanner details seen from the outside.
     case("time-stamp-forms", [], ("pipe", STAMPS_IN), report(STAMPS), 0),
@@ -433,6 +609,8 @@ def expected_bytes(expect, eol):
             return placeholder(item.prefix)
         if isinstance(item, Notice):
             return (item.prefix + FACTS["QD_COPYRIGHT"]).encode("latin-1")
+        if isinstance(item, ProductVersion):
+            return (FACTS["QD_PRODUCT_NAME"] + " " + FACTS["QD_VERSION_TEXT"]).encode("latin-1")
         return item.encode("latin-1")
     parts = [text(i) for i in expect]
     return b"".join(p + eol for p in parts)
@@ -480,7 +658,7 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
     def for_platform(value):
         return value[platform] if isinstance(value, dict) else value
 
-    c = dict(c, stdin=for_platform(c["stdin"]))
+    c = dict(c, stdin=for_platform(c["stdin"]), errors=for_platform(c["errors"]))
     if c["hold"] and not holder_cmd:
         return ["this case needs --holder, the program that holds a file open"]
     with tempfile.TemporaryDirectory(prefix="qd-case-") as cwd:
@@ -523,6 +701,13 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
             tty_path = os.ttyname(slave)
             if kind == "pty":
                 popen["stdin"] = slave
+        out_pty = None
+        if c["stdout"] == "pty":
+            out_pty = pty.openpty()
+            to_close += list(out_pty)
+            popen["stdout"] = out_pty[1]
+        if c["env"]:
+            popen["env"] = dict(os.environ, **c["env"])
         if c["stdout"] == "full":
             popen["stdout"] = open("/dev/full", "wb")
             to_close.append(popen["stdout"])
@@ -554,6 +739,19 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
                 proc.kill()
                 proc.communicate()
                 return ["no exit within %d s (waiting for input?)" % HANG_GUARD_SECONDS]
+            if out_pty:
+                os.close(out_pty[1])
+                to_close.remove(out_pty[1])
+                out = b""
+                while select.select([out_pty[0]], [], [], 0)[0]:
+                    try:
+                        piece = os.read(out_pty[0], 65536)
+                    except OSError:   # EIO: every writer has gone
+                        break
+                    if not piece:
+                        break
+                    out += piece
+                out = out.replace(b"\r\n", b"\n")
             consumed = os.lseek(popen["stdin"].fileno(), 0, os.SEEK_CUR) if kind == "file" else None
             allocations = None
             if c["heap_baseline"] is not None:
@@ -577,6 +775,16 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
         got = normalise_banner(out or b"", expect, eol, tag)
         if got != want:
             failures.append("standard output differs:\n" + show_diff(want, got, eol))
+    if c["lines_with"]:
+        lines = (out or b"").decode("latin-1").split(eol.decode())
+        at = 0
+        for text in c["lines_with"]:
+            at = next((i for i in range(at, len(lines)) if lines[i].startswith(text)), None)
+            if at is None:
+                failures.append("no line begins with %r (in this order)" % text)
+                break
+        if c["name"].startswith("help") and any(len(line) > 80 for line in lines):
+            failures.append("a line is longer than 80 characters")
     if c["max_read"] is not None and consumed > c["max_read"]:
         failures.append("read %d bytes of standard input, more than %d" % (consumed, c["max_read"]))
     if allocations is not None:
@@ -585,8 +793,14 @@ def run_case(c, qd_cmd, tag, eol, check_stderr, holder_cmd, platform):
         elif allocations[0] != allocations[1]:
             failures.append("heap allocations: %d, against %d with %s"
                             % (allocations[0], allocations[1], " ".join(c["heap_baseline"])))
-    if err and check_stderr:
-        failures.append("standard error is not empty:\n" + show_lines(err, b"\n"))
+    errors = [line.replace("<tty>", tty_path or "<tty>") for line in c["errors"] or []]
+    want_err = "".join(line + "\n" for line in errors).encode("latin-1")
+    if check_stderr and err != want_err:
+        failures.append("standard error differs:\n" + show_diff(want_err, err, b"\n"))
+    elif not check_stderr:
+        got_err = set(err.replace(b"\r\n", b"\n").split(b"\n"))
+        failures += ["not on standard error: %s" % line for line in errors
+                     if line.encode("latin-1") not in got_err]
     return failures
 
 

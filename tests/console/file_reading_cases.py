@@ -11,6 +11,7 @@ Under the sanitizers the address space is theirs, so that case is left out.
 """
 
 import argparse
+import json
 import resource
 import subprocess
 import sys
@@ -59,6 +60,8 @@ def check(qd, what, path, limit_kib):
         with open(path, "rb") as redirected:
             by_stdin = run([qd] + mode, redirected, limit_kib)
         by_name = run([qd] + mode + [path], subprocess.DEVNULL, limit_kib)
+        # JSON names the file it was given; a pipe has no name.
+        by_name = (by_name[0], by_name[1].replace(b',"file":' + json.dumps(path).encode(), b""))
         for how, got in (("file named", by_name), ("file on standard input", by_stdin)):
             if got != expected:
                 failures.append("%s, %s: status %d, output\n%s\nbut through a pipe status %d, output\n%s"

@@ -170,21 +170,23 @@ EVERY_BYTE = b"".join(
 
 
 def check_options(log):
-    """-json is an option word like the others; prefix options are ignored."""
+    """-json is an option word like the others; prefix options are ignored.
+    A rejected command line is said on standard error, as every message
+    about the run is in this mode."""
     usage = run(QD + ["-h"]).stdout
     reference = run(QD + ["-json", log])
     rows = [
         (["-JSON", log], reference.stdout, 0),
         (["+AT", "-json", log], reference.stdout, 0),
         ([log, "-noprefix", "-json"], reference.stdout, 0),
-        (["-json", "-json", log], usage, 1),
-        (["-json", "-h"], usage, 1),
+        (["-json", "-json", log], b"", 1, usage),
+        (["-json", "-h"], b"", 1, usage),
         (["-all", "-json", log], run(QD + ["-json", "-all", log]).stdout, 0),
         (["-jsonx"], b"cannot open file -jsonx: No such file or directory\n", 1),
     ]
-    for args, want, status in rows:
+    for args, want, status, *errors in rows:
         got = run(QD + args)
-        if got.stdout != want or got.returncode != status:
+        if got.stdout != want or got.returncode != status or errors and got.stderr != errors[0]:
             fail("options %r" % args, "%r / %d" % (got.stdout[:200], got.returncode))
     text = run(QD + ["-prefix", "-json", log]).stdout.decode("latin-1").split("\n")
     if not all(line.startswith("-json ") for line in text[:-1]):

@@ -1,0 +1,198 @@
+// Every input of a run in the modes beyond the default decode. Standard
+// output carries the reports alone, so that it stays valid JSON or CSV;
+// whatever is said about the run goes to standard error. An input that
+// fails is named there and the others are decoded all the same.
+#include "report_run.h"
+
+#include "banner.h"
+#include "command_line.h"
+#include "compressed_input.h"
+#include "console_options.h"
+#include "gzip_blocks.h"
+#include "input_file.h"
+#include "log_file.h"
+#include "prefix_options.h"
+#include "product_facts.h"
+#include "report_format.h"
+#include "report_output.h"
+#include "usage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view HelpLines[] = {
+    UsageLine,
+    "       #qd [-all] [-json | -csv | -calls] [--color=WHEN] [prefix] [file...]",
+    "Decodes the modem's diagnostics answers in a log (gzip-compressed or not).",
+    "  +TEXT            put TEXT and a space in front of every line of a text report",
+    "  -prefix TEXT     the same, TEXT taken from the next argument as it is",
+    "  -noprefix        no prefix (the default)",
+    "  -all, --all      every report of each log, not only the first",
+    "  -json, --json    JSON Lines: one object per report, no banner",
+    "  -csv, --csv      CSV: a header row, then one row per report of each log",
+    "  -calls, --calls  a table: one line per report of each log, then a summary",
+    "  --color=WHEN     colour of -all, -calls: auto (on a terminal), never, always",
+    "  -h, -?, ?        the usage line alone",
+    "  --help           this help",
+    "  --version        the product and its version",
+    "With -all, -json, -csv or -calls: several files, standard output holds only",
+    "reports, messages go to standard error, and the status is 1 if any file failed.",
+};
+
+void write_lines(std::span<const std::string_view> lines)
+{
+    for (std::string_view line : lines)
+        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+// The reports before a message go out first, so that on a terminal the
+// message stands after them.
+void say(const char* format, const char* a, const char* b = "")
+{
+    flush_report_lines();
+    std::fprintf(stderr, format, a, b);
+}
+
+// A failed write anywhere (the line sink ends the run at once) is said
+// before the process ends.
+void say_failed_output()
+{
+    if (std::ferror(stdout))
+        std::fprintf(stderr, "cannot write output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+}
+
+class Run final : public NamedFiles {
+public:
+    explicit Run(const ConsoleOptions& options) : options_(options) {}
+
+    void file(const char* name) override { decode(name); }
+
+    // The argument whose files are decoded now.
+    void from(const char* argument) { argument_ = argument; }
+
+    void no_match(const char* pattern) override
+    {
+        say("cannot open file %s: %s\n", pattern, std::strerror(ENOENT));
+        status_ = 1;
+    }
+
+    // name nullptr: standard input.
+    void decode(const char* name);
+
+    int status() const { return status_; }
+
+private:
+    void decode_open(std::FILE* input, const char* name);
+
+    // Text reports name their log where a run has several: the plain report
+    // of one log stays as it has always been.
+    bool name_in_text(const char* name) const { return options_.files.size() > 1 || name != argument_; }
+
+    const ConsoleOptions& options_;
+    const char* argument_ = nullptr;
+    GzipBlocks gzip_;
+    bool bannerWritten_ = false;
+    int status_ = 0;
+};
+
+void Run::decode(const char* name)
+{
+    std::FILE* input = stdin;
+    if (name) {
+        input = open_log_file(name);
+        if (!input) {
+            say("cannot open file %s: %s\n", name, std::strerror(errno));
+            status_ = 1;
+            return;
+        }
+    }
+    decode_open(input, name);
+    if (input != stdin)
+        std::fclose(input);
+}
+
+void Run::decode_open(std::FILE* input, const char* name)
+{
+    buffer_input(input);
+    if (is_interactive(input)) {
+        if (name)
+            say("cannot read file %s: %s\n", name, "it is a terminal");
+        else
+            say("%s\n", "standard input is a terminal: name a log file or redirect one");
+        status_ = 1;
+        return;
+    }
+    const bool compressed = begins_compressed(input);
+    DecodeSource source{.stream = input};
+    if (compressed) {
+        gzip_.start(input);
+        source.readAhead = true;
+        source.blocks = &gzip_;
+    } else {
+        source.readAhead = is_regular_file(input);
+        source.blocks = map_input(input);
+    }
+    if (options_.format == ReportFormat::Text && !bannerWritten_) {
+        write_banner();
+        bannerWritten_ = true;
+    }
+    const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
+    if (decode_in_format(options_, source, named ? name : nullptr) != 0)
+        status_ = 1;
+    if (source.readError != 0) {
+        const char* why = std::strerror(source.readError);
+        char problem[128];
+        if (compressed && !gzip_.problem().empty()) {
+            const std::string_view p = gzip_.problem();
+            std::snprintf(problem, sizeof problem, "%.*s", static_cast<int>(p.size()), p.data());
+            why = problem;
+        }
+        if (name)
+            say("cannot read file %s: %s\n", name, why);
+        else
+            say("cannot read input: %s\n", why);
+        status_ = 1;
+    } else if (!compressed) {
+        give_back_unread(input, source.unread);
+    }
+}
+
+} // namespace
+
+int run_reports(const ConsoleOptions& options)
+{
+    if (options.help) {
+        write_lines(HelpLines);
+        return 0;
+    }
+    if (options.version) {
+        const std::string_view lines[] = {QD_PRODUCT_NAME " " QD_VERSION_TEXT, QD_COPYRIGHT};
+        write_lines(lines);
+        return 0;
+    }
+    // The prefix belongs to text reports; JSON and CSV lines carry none.
+    const bool text = options.format == ReportFormat::Text || options.format == ReportFormat::Calls;
+    if (!options.accepted || (text && options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(UsageLine.size()), UsageLine.data());
+        return 1;
+    }
+    std::atexit(say_failed_output);
+
+    Run run(options);
+    if (options.files.empty())
+        run.decode(nullptr);
+    for (const char* argument : options.files) {
+        run.from(argument);
+        expand_file_name(argument, run);
+    }
+    finish_format(options);
+    flush_report_lines();
+    if (std::fflush(stdout) != 0)
+        return 1;   // said on the way out
+    return run.status();
+}

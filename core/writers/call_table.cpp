@@ -1,0 +1,355 @@
+// Calls as rows: the values a call view needs are taken from the rows of the
+// report as they pass, then shown through short names and fixed columns.
+#include "call_table.h"
+
+#include "key_table.h"
+#include "line_output.h"
+#include "number_text.h"
+#include "report_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t SetupRow = row_of("Call Setup Result code");
+constexpr std::size_t NegotiationRow = row_of("TX/RX Negotiation");
+constexpr std::size_t TxRateRow = row_of("TX data rate (Last/Init)");
+constexpr std::size_t RxRateRow = row_of("RX data rate (Last/Init)");
+constexpr std::size_t RetrainsRow = row_of("Retrains Requested/Granted");
+constexpr std::size_t RenegsRow = row_of("Renegs Requested/Granted");
+constexpr std::size_t CauseRow = row_of("Termination Cause");
+static_assert(std::max({SetupRow, NegotiationRow, TxRateRow, RxRateRow, RetrainsRow, RenegsRow, CauseRow}) <
+              KeyRowCount);
+
+constexpr std::string_view NoOkNote = "no OK";
+constexpr std::string_view SplitNote = "split";
+
+std::optional<std::uint16_t> coded(const CodeEntry* table, std::string_view shown)
+{
+    return shown == MissingValue ? std::nullopt : code_of(table, shown);
+}
+
+void take_pair(CallPair& pair, const ReportRow& r)
+{
+    pair.present = true;
+    pair.first = r.first;
+    pair.second = r.second;
+}
+
+std::string_view copy_into(CallCellText& room, std::initializer_list<std::string_view> parts)
+{
+    std::size_t n = 0;
+    for (std::string_view part : parts) {
+        const std::size_t take = std::min(part.size(), sizeof room.text - n);
+        if (take != 0)
+            std::memcpy(room.text + n, part.data(), take);
+        n += take;
+    }
+    return std::string_view(room.text, n);
+}
+
+std::string_view number_cell(std::uint64_t n, CallCellText& room)
+{
+    NumberRoom digits;
+    return copy_into(room, {number_text(n, digits)});
+}
+
+std::string_view pair_cell(const CallPair& pair, CallCellText& room)
+{
+    return pair.present ? copy_into(room, {pair.first, "/", pair.second}) : MissingValue;
+}
+
+std::string_view code_cell(const ShortName* names, std::size_t count, const std::optional<std::uint16_t>& code)
+{
+    const char* name = code ? short_name(names, count, *code) : nullptr;
+    return name ? name : MissingValue;
+}
+
+// The stamp when the context holds one; else the context itself, its end
+// (nearest the marker) kept when it is wider than the column.
+std::string_view time_cell(const CallRow& call, CallCellText& room)
+{
+    if (call.time.found) {
+        char text[CallTimeTextSize];
+        return copy_into(room, {table_time(call.time, text)});
+    }
+    if (call.context.empty() && !call.contextCut)
+        return MissingValue;
+    constexpr std::size_t Width = CallColumns[static_cast<std::size_t>(CallColumn::Time)].width;
+    constexpr std::string_view Cut = "...";
+    const std::string_view context = call.context;
+    if (context.size() <= Width && !call.contextCut)
+        return context;
+    const std::size_t keep = std::min(context.size(), Width - Cut.size());
+    return copy_into(room, {Cut, context.substr(context.size() - keep)});
+}
+
+std::string_view notes_cell(const CallRow& call, CallCellText& room)
+{
+    const std::string_view cut = call.ok ? "" : NoOkNote;
+    const std::string_view split = call.splitRecord ? SplitNote : "";
+    return copy_into(room, {cut, !cut.empty() && !split.empty() ? ", " : "", split});
+}
+
+void append_number(std::string& out, std::uint64_t n)
+{
+    NumberRoom digits;
+    out += number_text(n, digits);
+}
+
+bool is_control(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// Control bytes would act on the terminal; they are shown as '?'.
+void append_shown(std::string& out, std::string_view text)
+{
+    while (!text.empty()) {
+        const auto control = std::find_if(text.begin(), text.end(), is_control);
+        out.append(text.begin(), control);
+        if (control == text.end())
+            break;
+        out += '?';
+        text.remove_prefix(static_cast<std::size_t>(control - text.begin()) + 1);
+    }
+}
+
+void append_table_line(std::string& line, const auto& cellOf)
+{
+    for (const CallColumnFormat& format : CallColumns) {
+        const std::string_view cell = cellOf(format);
+        if (&format != &CallColumns[0])
+            line += ' ';
+        const std::size_t pad = format.width > cell.size() ? format.width - cell.size() : 0;
+        if (format.rightAligned)
+            line.append(pad, ' ');
+        append_shown(line, cell);
+        if (!format.rightAligned)
+            line.append(pad, ' ');
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+}
+
+void write_line(std::string_view text) { append_line({text}); }
+
+} // namespace
+
+std::optional<CallEnd> call_end(const CallRow& call)
+{
+    const CauseName* name = call.cause ? cause_name(*call.cause) : nullptr;
+    return name ? std::optional<CallEnd>(name->end) : std::nullopt;
+}
+
+std::string_view call_cell(const CallRow& call, CallColumn column, CallCellText& room)
+{
+    switch (column) {
+    case CallColumn::Report: return number_cell(call.report, room);
+    case CallColumn::Line: return number_cell(call.line, room);
+    case CallColumn::Time: return time_cell(call, room);
+    case CallColumn::Setup: return code_cell(SetupShortNames, std::size(SetupShortNames), call.setup);
+    case CallColumn::TxModulation:
+        return code_cell(ModulationShortNames, std::size(ModulationShortNames), call.txModulation);
+    case CallColumn::RxModulation:
+        return code_cell(ModulationShortNames, std::size(ModulationShortNames), call.rxModulation);
+    case CallColumn::TxRate: return pair_cell(call.txRate, room);
+    case CallColumn::RxRate: return pair_cell(call.rxRate, room);
+    case CallColumn::Retrains: return pair_cell(call.retrains, room);
+    case CallColumn::Renegs: return pair_cell(call.renegs, room);
+    case CallColumn::End: {
+        const auto end = call_end(call);
+        return !end ? MissingValue : *end == CallEnd::Normal ? NormalEnd : AbnormalEnd;
+    }
+    case CallColumn::Cause: {
+        const CauseName* name = call.cause ? cause_name(*call.cause) : nullptr;
+        return name ? name->text : MissingValue;
+    }
+    case CallColumn::Notes: return notes_cell(call, room);
+    }
+    return {};
+}
+
+void CallSummary::add(const CallRow& call)
+{
+    ++calls_;
+    noOk_ += !call.ok;
+    split_ += call.splitRecord;
+    const auto end = call_end(call);
+    if (!end)
+        return;
+    if (*end == CallEnd::Normal) {
+        ++normal_;
+        return;
+    }
+    ++abnormal_;
+    const CauseName* name = cause_name(*call.cause);
+    ++byCause_[static_cast<std::size_t>(name - CauseShortNames)];
+}
+
+std::string CallSummary::text() const
+{
+    std::string out;
+    append_number(out, calls_);
+    out += calls_ == 1 ? " call: " : " calls: ";
+    append_number(out, abnormal_);
+    out += ' ';
+    out += AbnormalEnd;
+    if (abnormal_ != 0) {
+        // The causes by how often they occurred, then in table order.
+        std::array<std::size_t, std::size(CauseShortNames)> order;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return byCause_[a] != byCause_[b] ? byCause_[a] > byCause_[b] : a < b;
+        });
+        out += " (";
+        for (std::size_t i = 0; i < order.size() && byCause_[order[i]] != 0; ++i) {
+            if (i != 0)
+                out += ", ";
+            out += CauseShortNames[order[i]].text;
+            out += ' ';
+            append_number(out, byCause_[order[i]]);
+        }
+        out += ')';
+    }
+    out += ", ";
+    append_number(out, normal_);
+    out += ' ';
+    out += NormalEnd;
+    out += ", ";
+    append_number(out, calls_ - normal_ - abnormal_);
+    out += " without cause";
+    if (noOk_ != 0) {
+        out += "; ";
+        append_number(out, noOk_);
+        out += " without OK";
+    }
+    if (split_ != 0) {
+        out += noOk_ != 0 ? ", " : "; ";
+        append_number(out, split_);
+        out += split_ == 1 ? " split record" : " split records";
+    }
+    return out;
+}
+
+void CallRowBuilder::begin(const ReportHead& head)
+{
+    // Assigned from a blank row, not moved: the texts keep their room from
+    // one report to the next.
+    static const CallRow Blank;
+    call_ = Blank;
+    call_.report = head.number;
+}
+
+void CallRowBuilder::message(LinePieces text)
+{
+    // The ending may stand in several pieces: compared from the back.
+    std::string_view want = SplitRecordMessageEnd;
+    for (auto piece = text.rbegin(); piece != text.rend() && !want.empty(); ++piece) {
+        const std::size_t n = std::min(piece->size(), want.size());
+        if (piece->substr(piece->size() - n) != want.substr(want.size() - n))
+            return;
+        want.remove_suffix(n);
+    }
+    if (want.empty())
+        call_.splitRecord = true;
+}
+
+void CallRowBuilder::row(const ReportRow& r)
+{
+    switch (r.row) {
+    case SetupRow: call_.setup = coded(CallSetupResultCodes, r.first); break;
+    case NegotiationRow:
+        call_.txModulation = coded(NegotiationCodes, r.first);
+        call_.rxModulation = coded(NegotiationCodes, r.second);
+        break;
+    case TxRateRow: take_pair(call_.txRate, r); break;
+    case RxRateRow: take_pair(call_.rxRate, r); break;
+    case RetrainsRow: take_pair(call_.retrains, r); break;
+    case RenegsRow: take_pair(call_.renegs, r); break;
+    case CauseRow: call_.cause = coded(TerminationCauseCodes, r.first); break;
+    default: break;
+    }
+}
+
+const CallRow& CallRowBuilder::end(const ReportHead& head)
+{
+    call_.report = head.number;
+    call_.line = head.line;
+    call_.file = head.file;
+    call_.context = head.context;
+    call_.contextCut = head.contextCut;
+    call_.time = parse_call_time(head.context);
+    call_.ok = head.ok;
+    return call_;
+}
+
+std::string call_table_header()
+{
+    std::string line;
+    append_table_line(line, [](const CallColumnFormat& format) { return format.title; });
+    return line;
+}
+
+namespace {
+
+void append_call_table_line(std::string& line, const CallRow& call)
+{
+    CallCellText room;
+    append_table_line(line, [&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
+}
+
+} // namespace
+
+std::string call_table_line(const CallRow& call)
+{
+    std::string line;
+    append_call_table_line(line, call);
+    return line;
+}
+
+void CallTableWriter::end_report(const ReportHead& head)
+{
+    const CallRow& call = builder_.end(head);
+    if (!headerWritten_)
+        write_line(call_table_header());
+    headerWritten_ = true;
+    const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
+    if (!headingWritten_ && !name.empty()) {
+        std::string line;
+        append_shown(line, name);
+        line += ':';
+        write_line(line);
+    }
+    headingWritten_ = true;
+    line_.clear();
+    append_call_table_line(line_, call);
+    write_line(line_);
+    summary_.add(call);
+}
+
+void CallTableWriter::end_run(std::uint64_t reports)
+{
+    if (reports == 0) {
+        std::string line;
+        if (!inputName_.empty()) {
+            append_shown(line, inputName_);
+            line += ": ";
+        }
+        line += NoReportFound;
+        write_line(line);
+    }
+    inputName_.clear();
+    headingWritten_ = false;
+}
+
+void CallTableWriter::finish()
+{
+    if (summary_.calls() != 0)
+        write_line(summary_.text());
+    summary_ = CallSummary{};
+    headerWritten_ = false;
+}

@@ -1,0 +1,156 @@
+// One line per call: the model of a call as the call views show it, the
+// columns with their titles and widths, the summary, and the text table of
+// the console. A list view or a web page fills its rows from the same
+// CallRow and columns, so every front-end shows the same.
+#pragma once
+
+#include "call_time.h"
+#include "report_writer.h"
+#include "short_names.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A two-value row as the report shows its values ("NA" for a missing one).
+struct CallPair {
+    bool present = false;   // false: the report has no such row
+    std::string first;
+    std::string second;
+};
+
+struct CallRow {
+    std::uint64_t report = 0;
+    std::uint64_t line = 0;
+    std::string file;
+    std::string context;     // the text before the first marker, control bytes left out
+    bool contextCut = false; // more stood there than context holds
+    CallTime time;           // from the context
+    bool ok = false;         // the answer was closed by its OK line
+    bool splitRecord = false;
+    // Codes of the coded rows; nullopt where the report has no such value.
+    std::optional<std::uint16_t> setup;
+    std::optional<std::uint16_t> txModulation;
+    std::optional<std::uint16_t> rxModulation;
+    std::optional<std::uint16_t> cause;
+    CallPair txRate;     // last/initial
+    CallPair rxRate;
+    CallPair retrains;   // requested/granted
+    CallPair renegs;
+};
+
+// How the call ended, from its termination cause; nullopt without one.
+std::optional<CallEnd> call_end(const CallRow& call);
+
+enum class CallColumn {
+    Report, Line, Time, Setup, TxModulation, RxModulation, TxRate, RxRate, Retrains, Renegs, End, Cause, Notes,
+};
+
+struct CallColumnFormat {
+    CallColumn column;
+    std::string_view title;
+    std::size_t width;     // the text table pads to it; 0: the last column, not padded
+    bool rightAligned;
+};
+
+// Widths chosen so that a line fits a 132-column terminal.
+inline constexpr std::array<CallColumnFormat, 13> CallColumns = {{
+    {CallColumn::Report, "#", 4, true},
+    {CallColumn::Line, "Line", 6, true},
+    {CallColumn::Time, "Time", 19, false},
+    {CallColumn::Setup, "Setup", 11, false},
+    {CallColumn::TxModulation, "TX mod", 9, false},
+    {CallColumn::RxModulation, "RX mod", 9, false},
+    {CallColumn::TxRate, "TX bps L/I", 11, true},
+    {CallColumn::RxRate, "RX bps L/I", 11, true},
+    {CallColumn::Retrains, "Retr", 5, true},
+    {CallColumn::Renegs, "Reneg", 5, true},
+    {CallColumn::End, "End", 6, false},
+    {CallColumn::Cause, "Cause", 18, false},
+    {CallColumn::Notes, "Notes", 0, false},
+}};
+
+// What a missing value shows, as in the text report.
+inline constexpr std::string_view MissingValue = "NA";
+inline constexpr std::string_view NormalEnd = "normal";
+inline constexpr std::string_view AbnormalEnd = "FAILED";
+
+// Room for the text of any cell.
+struct CallCellText {
+    char text[96];
+};
+
+// The text of one cell, valid while call and room are.
+std::string_view call_cell(const CallRow& call, CallColumn column, CallCellText& room);
+
+// Counts calls by how they ended and by cause, for the line under a table.
+class CallSummary {
+public:
+    void add(const CallRow& call);
+    std::uint64_t calls() const { return calls_; }
+    std::uint64_t abnormal() const { return abnormal_; }
+    // "4 calls: 2 FAILED (carrier lost 1, training failed 1), 0 normal, 2
+    // without cause; 1 without OK, 1 split record", the last part only for
+    // counts that are not 0.
+    std::string text() const;
+
+private:
+    std::uint64_t calls_ = 0;
+    std::uint64_t normal_ = 0;
+    std::uint64_t abnormal_ = 0;
+    std::uint64_t noOk_ = 0;
+    std::uint64_t split_ = 0;
+    std::array<std::uint64_t, std::size(CauseShortNames)> byCause_{};
+};
+
+// Gathers the CallRow of a report from what a writer is told about it; a
+// list view or a web page fills its rows with it as the table does.
+class CallRowBuilder {
+public:
+    void begin(const ReportHead& head);
+    void message(LinePieces text);
+    void row(const ReportRow& row);
+    // The finished row; the head is complete here in every reading.
+    const CallRow& end(const ReportHead& head);
+
+private:
+    CallRow call_;
+};
+
+// The console's table: a header line, one aligned line per call, and after
+// the last input the summary. The calls of an input with a name stand under
+// a line with that name; an input without calls says so.
+//
+//     CallTableWriter table;
+//     for each input: table.name_input(name); decode it into table;
+//     table.finish();
+class CallTableWriter final : public ReportWriter {
+public:
+    void begin_report(const ReportHead& head) override { builder_.begin(head); }
+    void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
+    void row(const ReportRow& row, const DecodeSlots&) override { builder_.row(row); }
+    void end_report(const ReportHead& head) override;
+    void end_run(std::uint64_t reports) override;
+
+    // The name of the next input ("" for none), for an input without calls;
+    // the calls themselves are named by their heads.
+    void name_input(std::string_view name) { inputName_ = name; }
+    // Writes the summary of every call of every input, when there was one.
+    void finish();
+
+private:
+    CallRowBuilder builder_;
+    std::string line_;
+    std::string inputName_;
+    bool headerWritten_ = false;
+    bool headingWritten_ = false;   // the current input's name line
+    CallSummary summary_;
+};
+
+// The header line and the line of one call, as the table writes them.
+std::string call_table_header();
+std::string call_table_line(const CallRow& call);

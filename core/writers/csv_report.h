@@ -1,0 +1,56 @@
+// Spreadsheet rows: one CSV record per report after a header record (RFC
+// 4180: fields separated by commas, quoted where they need it, records ended
+// by CR LF), in UTF-8 with a byte-order mark so that a spreadsheet opens it
+// without asking for its encoding.
+#pragma once
+
+#include "key_table.h"
+#include "report_writer.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the bytes of the CSV text go, exactly as given: the records carry
+// their own line ends, so a sink must not translate them.
+using ByteSink = void (*)(std::string_view bytes);
+
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The names of the columns, in order: report, file, line, time, context, ok,
+// then one per value of every reported item (a two-value item as two
+// columns, e.g. tx_data_rate_last and tx_data_rate_init), then messages.
+const std::vector<std::string>& csv_columns();
+
+// Appends field as a CSV field: 8-bit text as UTF-8 (bytes 0x80 to 0xFF as
+// U+0080 to U+00FF), in quotes when it holds a comma, a quote or a line end.
+// A text that a spreadsheet would run as a formula (it begins with '=',
+// '+', '-', '@', TAB or CR) gets a leading apostrophe, which keeps it text.
+void append_csv_text(std::string& out, std::string_view field);
+
+class CsvWriter final : public ReportWriter {
+public:
+    explicit CsvWriter(ByteSink sink) : sink_(sink) {}
+
+    // A report's messages and values are kept until its record is written
+    // whole, at its end.
+    void begin_report(const ReportHead& head) override;
+    void message(LinePieces text, std::uint64_t line) override;
+    void row(const ReportRow& row, const DecodeSlots& slots) override;
+    void end_report(const ReportHead& head) override;
+    // Also an input without any report leaves the header behind, so a run
+    // always gives a CSV text.
+    void end_run(std::uint64_t reports) override;
+
+private:
+    void write_header();
+
+    ByteSink sink_;
+    bool headerWritten_ = false;
+    std::array<std::array<std::string, 2>, KeyRowCount> values_;
+    std::array<bool, KeyRowCount> reported_{};
+    std::string messages_;
+    std::string record_;
+};

@@ -1,0 +1,20 @@
+// JSON fields that came after the first JSON reports, appended after their
+// fields so that every earlier field stays where it was: the log's name and
+// the call's time in a report object, the numbers of an item.
+#pragma once
+
+#include "report_writer.h"
+
+#include <string>
+
+// ,"file":"..." when the head names a file, then ,"time":"..." (ISO 8601,
+// parse_call_time of the context) or ,"time":null.
+void append_json_call_fields(std::string& out, const ReportHead& head);
+
+// ,"file":"..." for the object of an input without any report, when the
+// input has a name.
+void append_json_input_name(std::string& out, std::string_view name);
+
+// ,"numbers":[first,second]: each value as a JSON number where it is a plain
+// number (item_number), else null; the second null for a one-value row.
+void append_json_numbers(std::string& out, const ReportRow& row);
