@@ -7,6 +7,7 @@
 #include "console_options.h"
 #include "csv_report.h"
 #include "every_report.h"
+#include "findings_text.h"
 #include "first_report.h"
 #include "json_lines.h"
 #include "report_colour.h"
@@ -51,6 +52,12 @@ void write_bytes(std::string_view bytes)
 
 ReportsTextWriter textWriter;
 JsonLinesWriter jsonWriter;
+// -why: the findings under each text report, in each JSON object. Alone,
+// -why keeps the default report's form.
+TextReportWriter firstTextWriter;
+FindingsTextWriter textFindings(textWriter);
+FindingsTextWriter firstTextFindings(firstTextWriter);
+JsonLinesWriter jsonFindingsWriter(true);
 CallTableWriter callTable;
 CsvWriter csvWriter(write_bytes);
 bool csvStarted = false;
@@ -63,12 +70,17 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
     bool everyReport = options.allReports;
     switch (options.format) {
     case ReportFormat::Text:
-        writer = &textWriter;
+        if (options.why)
+            writer = everyReport ? &textFindings : &firstTextFindings;
+        else
+            writer = &textWriter;
         break;
-    case ReportFormat::Json:
-        jsonWriter.name_input(file ? file : "");
-        writer = &jsonWriter;
+    case ReportFormat::Json: {
+        JsonLinesWriter& json = options.why ? jsonFindingsWriter : jsonWriter;
+        json.name_input(file ? file : "");
+        writer = &json;
         break;
+    }
     case ReportFormat::Csv:
         if (!csvStarted)
             write_output_as_given();

@@ -135,25 +135,49 @@ def check_json(name, path, all_mode, texts):
 
 def check_options(log):
     """-why is an option word like the others, in any place and letter case."""
-    usage = run(QD + ["-h"]).stdout
-    reference = run(QD + ["-why", log])
-    rows = [
-        (["-WHY", log], reference.stdout, 0),
-        ([log, "-why"], reference.stdout, 0),
-        (["-why", "-why", log], usage, 1),
-        (["-why", "-h"], usage, 1),
-        (["-whyx"], b"cannot open file -whyx: No such file or directory\n", 1),
-        (["-prefix", "-why", log], run(QD + ["+-why", log]).stdout, 0),
-    ]
-    for args, want, status in rows:
+    def result(args):
         got = run(QD + args)
-        if got.stdout != want or got.returncode != status:
-            fail("options %r" % args, "%r / %d" % (got.stdout[:200], got.returncode))
+        return got.stdout, got.stderr, got.returncode
+
+    reference = result(["-why", log])
+    # Like the other mode words: the usage line on standard error when rejected.
+    rejected = result(["-all", "-all", log])
+    rows = [
+        (["-WHY", log], reference),
+        (["--why", log], reference),
+        ([log, "-why"], reference),
+        (["-why", "-why", log], rejected),
+        (["-why", "-h"], result(["-all", "-h"])),
+        (["-whyx"], (b"cannot open file -whyx: No such file or directory\n", b"", 1)),
+        (["-prefix", "-why", log], result(["+-why", log])),
+    ]
+    if reference[2] != 0 or rejected[2] != 1 or not rejected[1].startswith(b"Usage: "):
+        fail("options: the references", repr((reference[1:], rejected)))
+    for args, want in rows:
+        got = result(args)
+        if got != want:
+            fail("options %r" % args, "%r" % (got,))
     # The prefix stands before the findings' lines as before every other line.
     lines = run(QD + ["+AT", "-why", log]).stdout.decode("latin-1").split("\n")[:-1]
     if not any(line.startswith("AT " + FINDING) for line in lines) or not all(line.startswith("AT ") for line in lines):
         fail("+AT -why: the prefix before every line", repr(lines[-3:]))
     return len(rows) + 1
+
+
+def check_files(every):
+    """-all -why: each log's findings under its own reports; -why alone reads
+    one log, as the default mode does."""
+    def findings(args):
+        return [l for l in run(QD + args).stdout.decode("latin-1").split("\n") if l.startswith(FINDING)]
+
+    other = str(EXAMPLES[-1])
+    both = findings(["-all", "-why", every, other])
+    if not both or both != findings(["-all", "-why", every]) + findings(["-all", "-why", other]):
+        fail("-all -why with two files", repr(both[:5]))
+    alone = run(QD + ["-why", every, other])
+    if alone.returncode != 1 or alone.stdout != b"" or not alone.stderr.startswith(b"Usage: "):
+        fail("-why with two files is rejected", repr((alone.stdout[:100], alone.stderr[:100])))
+    return 2
 
 
 def main():
@@ -178,6 +202,7 @@ def main():
                         fail("every rule%s: the rules that fired" % (" -all" if all_mode else ""),
                              "%r\n    %r" % (rules, want))
         checked += check_options(every)
+        checked += check_files(every)
     for f in failures:
         print("FAIL " + f)
     print("why cases: %d runs, %d failures" % (checked, len(failures)))
