@@ -60,6 +60,8 @@ FindingsTextWriter firstTextFindings(firstTextWriter);
 JsonLinesWriter jsonFindingsWriter(true);
 CallTableWriter callTable;
 CsvWriter csvWriter(write_bytes);
+CallTableWriter callFindings(true);
+CsvWriter csvFindings(write_bytes, true);
 bool csvStarted = false;
 
 } // namespace
@@ -85,14 +87,16 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
         if (!csvStarted)
             write_output_as_given();
         csvStarted = true;
-        writer = &csvWriter;
+        writer = options.why ? &csvFindings : &csvWriter;
         everyReport = true;
         break;
-    case ReportFormat::Calls:
-        callTable.name_input(file ? file : "");
-        writer = &callTable;
+    case ReportFormat::Calls: {
+        CallTableWriter& table = options.why ? callFindings : callTable;
+        table.name_input(file ? file : "");
+        writer = &table;
         everyReport = true;
         break;
+    }
     }
     NamedFileWriter named(*writer, file);
     const bool coloured = (options.format == ReportFormat::Text || options.format == ReportFormat::Calls)
@@ -107,5 +111,5 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
 void finish_format(const ConsoleOptions& options)
 {
     if (options.format == ReportFormat::Calls)
-        callTable.finish();
+        (options.why ? callFindings : callTable).finish();
 }

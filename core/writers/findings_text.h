@@ -1,9 +1,12 @@
 // -why in the text report: a writer around another that adds a line
-// "Finding: ..." for each finding under the rows of every report.
+// "Finding: ..." for each finding under the rows of every report; and the
+// findings as one cell or field for the reports of one line each.
 #pragma once
 
 #include "report_findings.h"
 #include "report_writer.h"
+
+#include <string>
 
 class FindingsTextWriter final : public ReportWriter {
 public:
@@ -25,3 +28,9 @@ private:
 
 // The lines of findings, through append_line.
 void write_finding_lines(const Findings& findings);
+
+// One cell for a line per call: the count and the first finding
+// ("3: termination cause ..."), "0" for none.
+std::string findings_cell(const Findings& findings);
+// One field for a record per report: every finding, one a line.
+std::string findings_field(const Findings& findings);

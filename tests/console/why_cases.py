@@ -15,6 +15,8 @@ Standard library only.
 """
 
 import argparse
+import csv
+import io
 import json
 import os
 import subprocess
@@ -180,6 +182,36 @@ def check_files(every):
     return 2
 
 
+def check_calls_csv(name, path):
+    """-calls -why: the table with a last column "Why", the count and the
+    first finding of each call; -csv -why: the records with a last field
+    "findings", every finding a line of it. Both against the JSON findings."""
+    objects = [json.loads(line) for line in run(QD + ["-all", "-json", "-why", path]).stdout.splitlines()]
+    texts = [[f["text"] for f in o.get("findings", [])] for o in objects if o["report"] is not None]
+
+    plain = run(QD + ["-calls", path]).stdout.decode("latin-1").split("\n")
+    why = run(QD + ["-calls", "-why", path]).stdout.decode("latin-1").split("\n")
+    at = why[0].find(" Why") + 1 if why else 0
+    cells = []
+    for p, w in zip(plain, why):
+        if w[:at].rstrip() != p:
+            fail("%s -calls: -why changes more than its column" % name, "%r\n    %r" % (w, p))
+        if w[:1] == " " and w.lstrip()[:1].isdigit():   # a call's line
+            cells.append(w[at:])
+    want = ["%d: %s" % (len(t), t[0]) if t else "0" for t in texts]
+    if at <= 0 or len(plain) != len(why) or cells != want:
+        fail("%s -calls -why: the Why column" % name, "%r\n    %r" % (cells, want))
+
+    def records(args):
+        return list(csv.reader(io.StringIO(run(QD + args + [path]).stdout.decode("utf-8-sig"), newline="")))
+
+    plain, why = records(["-csv"]), records(["-csv", "-why"])
+    if [r[:-1] for r in why] != plain or not why or why[0][-1] != "findings" or \
+            [r[-1] for r in why[1:]] != ["\n".join(t) for t in texts]:
+        fail("%s -csv -why: the findings column" % name, repr([r[-1] for r in why][:3]))
+    return 2
+
+
 def main():
     global QD
     ap = argparse.ArgumentParser()
@@ -196,6 +228,8 @@ def main():
                 texts = check_text(name, path, all_mode)
                 rules = check_json(name, path, all_mode, texts)
                 checked += 1
+                if all_mode:
+                    checked += check_calls_csv(name, path)
                 if name == "every rule":
                     want = [r for _, r in EVERY_RULE] if all_mode else [EVERY_RULE[0][1]]
                     if rules != want:
