@@ -2,6 +2,7 @@
 // behind the report's values and words its finding with the values it used.
 #include "findings.h"
 
+#include "key_rows.h"
 #include "row_numbers.h"
 
 #include <algorithm>
@@ -11,26 +12,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::size_t SignalPowerRow = row_of("TX/RX signal power level, -dBm");
-constexpr std::size_t NoiseRow = row_of("Estimated noise level, -dBm");
-constexpr std::size_t NegotiationRow = row_of("TX/RX Negotiation");
-constexpr std::size_t SymbolRateRow = row_of("TX/RX Symbol Rate");
-constexpr std::size_t TxRateRow = row_of("TX data rate (Last/Init)");
-constexpr std::size_t RxRateRow = row_of("RX data rate (Last/Init)");
-constexpr std::size_t RateRenegRow = row_of("Carrier Rate Re-neg count");
-constexpr std::size_t RetrainsRow = row_of("Retrains Requested/Granted");
-constexpr std::size_t RenegsRow = row_of("Renegs Requested/Granted");
-constexpr std::size_t ProtocolRow = row_of("Protocol/Compression");
-constexpr std::size_t TimeoutsRow = row_of("Error control timeouts in TX");
-constexpr std::size_t NaksRow = row_of("Error control NAKs received");
-constexpr std::size_t CharsLostRow = row_of("TX/RX chars lost (data overrun)");
-constexpr std::size_t FrameErrorsRow = row_of("TX/RX I-Frame error count");
-constexpr std::size_t TerminationRow = row_of("Termination Cause");
-constexpr std::size_t CallWaitingRow = row_of("Call Waiting event count");
-static_assert(std::max({SignalPowerRow, NoiseRow, NegotiationRow, SymbolRateRow, TxRateRow, RxRateRow,
-                        RateRenegRow, RetrainsRow, RenegsRow, ProtocolRow, TimeoutsRow, NaksRow, CharsLostRow,
-                        FrameErrorsRow, TerminationRow, CallWaitingRow}) < KeyRowCount);
 
 // Receivers are specified down to -43 dBm; from -25 dBm on a signal is weak.
 constexpr std::uint32_t SensitivityLimit = 43;
@@ -202,7 +183,7 @@ public:
     }
     std::optional<std::uint16_t> cause() const
     {
-        const auto code = number(TerminationRow);
+        const auto code = number(CauseRow);
         if (code)
             return static_cast<std::uint16_t>(*code);
         return std::nullopt;
@@ -224,8 +205,8 @@ private:
 // "termination cause 0x3C (Carrier Lost)"
 void put_cause(Draft& d, const Values& v)
 {
-    d.put("termination cause ").hex2(*v.cause()).put(" (").put(v.shown(TerminationRow)).put(")");
-    d.item(TerminationRow);
+    d.put("termination cause ").hex2(*v.cause()).put(" (").put(v.shown(CauseRow)).put(")");
+    d.item(CauseRow);
 }
 
 // A rule's words after the values it quotes, with their weight.

@@ -4,6 +4,7 @@
 
 #include "findings_text.h"
 
+#include "key_rows.h"
 #include "key_table.h"
 #include "line_output.h"
 #include "number_text.h"
@@ -13,16 +14,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::size_t SetupRow = row_of("Call Setup Result code");
-constexpr std::size_t NegotiationRow = row_of("TX/RX Negotiation");
-constexpr std::size_t TxRateRow = row_of("TX data rate (Last/Init)");
-constexpr std::size_t RxRateRow = row_of("RX data rate (Last/Init)");
-constexpr std::size_t RetrainsRow = row_of("Retrains Requested/Granted");
-constexpr std::size_t RenegsRow = row_of("Renegs Requested/Granted");
-constexpr std::size_t CauseRow = row_of("Termination Cause");
-static_assert(std::max({SetupRow, NegotiationRow, TxRateRow, RxRateRow, RetrainsRow, RenegsRow, CauseRow}) <
-              KeyRowCount);
 
 constexpr std::string_view NoOkNote = "no OK";
 constexpr std::string_view SplitNote = "split";

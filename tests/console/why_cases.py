@@ -237,8 +237,7 @@ def main():
                              "%r\n    %r" % (rules, want))
         checked += check_options(every)
         checked += check_files(every)
-    for f in failures:
-        print("FAIL " + f)
+    sys.stdout.write("".join("FAIL %s\n" % f for f in failures))
     print("why cases: %d runs, %d failures" % (checked, len(failures)))
     return 1 if failures else 0
 
