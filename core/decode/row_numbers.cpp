@@ -2,18 +2,10 @@
 // so that no writer has to keep the raw values for them.
 #include "row_numbers.h"
 
+#include "short_names.h"
+
 #include <charconv>
 #include <cstring>
-
-std::optional<std::uint16_t> code_of_text(const CodeEntry* table, const char* text)
-{
-    if (!text)
-        return std::nullopt;
-    for (const CodeEntry* entry = table; entry->code != CodeTableEnd; ++entry)
-        if (entry->text == text || std::strcmp(entry->text, text) == 0)
-            return entry->code;
-    return std::nullopt;
-}
 
 std::optional<std::uint32_t> slot_number(const DecodeSlots& slots, std::size_t row, Slot slot)
 {
@@ -32,10 +24,10 @@ std::optional<std::uint32_t> slot_number(const DecodeSlots& slots, std::size_t r
         return number;
     }
     case Coded:
-        return code_of_text(entry.codeTable, text);
+        return code_of(entry.codeTable, text);
     case Special:
         if (entry.key1 == ProtocolKey)
-            return code_of_text(slot == Slot::First ? ProtocolCodes : CompressionCodes, text);
+            return code_of(slot == Slot::First ? ProtocolCodes : CompressionCodes, text);
         return std::nullopt;
     case Verbatim:
         return std::nullopt;

@@ -11,7 +11,3 @@
 // (a value out of range) or holds no number (a verbatim text, a revision, a
 // value of the bit map).
 std::optional<std::uint32_t> slot_number(const DecodeSlots& slots, std::size_t row, Slot slot);
-
-// The code of a text that find_code_text gave from table; nullopt for any
-// other text.
-std::optional<std::uint16_t> code_of_text(const CodeEntry* table, const char* text);

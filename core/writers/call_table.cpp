@@ -3,7 +3,6 @@
 #include "call_table.h"
 
 #include "findings_text.h"
-
 #include "key_rows.h"
 #include "key_table.h"
 #include "line_output.h"
@@ -134,7 +133,7 @@ void write_line(std::string_view text) { append_line({text}); }
 constexpr std::size_t FindingsAt = [] {
     std::size_t at = 0;
     for (const CallColumnFormat& format : CallColumns)
-        at += (format.width != 0 ? format.width : std::string_view("no OK, split").size()) + 1;
+        at += (format.width != 0 ? format.width : NoOkNote.size() + 2 + SplitNote.size()) + 1;
     return at;
 }();
 
