@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::string_view MarkerStart = "DIAG";
 static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_with(MarkerStart));
+// Lines are skipped up to a whole marker, searched for by its rare tail.
+constexpr NeedleForms MarkerForms(DiagMarker, DiagMarkerNoSpace);
+static_assert(MarkerForms.start == MarkerStart);
 
 // Characters of the text before a marker kept for the report's header.
 constexpr std::size_t ContextKeep = 64;
@@ -139,12 +142,14 @@ void EveryReport::run()
     LinePiece piece;
     for (;;) {
         if (!report_.active && atLineStart)
-            reader_.skip_to(MarkerStart, ContextKeep);
+            reader_.skip_to(MarkerForms, ContextKeep);
         if (!reader_.next(piece))
             break;
+        // A new line: its first piece, or the piece a skip began inside it.
+        const bool newLine = piece.lineStart || piece.line != line_;
         atLineStart = piece.lineEnd;
         line_ = piece.line;
-        if (piece.lineStart) {
+        if (newLine) {
             phase_ = Phase::Seek;
             tokenCutNoted_ = false;
         }

@@ -1,8 +1,6 @@
 // Whole-line reading of logs, with the line count kept over skipped text.
 #include "log_reader.h"
 
-#include "byte_vectors.h"
-#include "marker_search.h"
 #include "read_errno.h"
 
 #include <algorithm>
@@ -233,66 +231,52 @@ bool LogReader::next(LinePiece& piece)
 
 void LogReader::give_back(std::size_t count) { begin_ -= count; }
 
-void LogReader::skip_to(std::string_view needle, std::size_t keep)
+void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
 {
     pass_line_end_rest();
     for (bool searched = false;; searched = true) {
-        // Text already searched leaves at most a possible needle start and
-        // the characters kept before it, so a refill moves little.
-        if (searched || end_ - begin_ < needle.size())
+        // Text already searched leaves at most a possible form and the
+        // characters kept before it, so a refill moves little.
+        if (searched || end_ - begin_ < forms.longest())
             refill();
         const std::string_view text(text_ + begin_, end_ - begin_);
         if (text.empty())
             return;
-        const std::size_t hit = find_needle(text, needle);
-        std::size_t limit = hit;
-        if (hit == text.npos)   // keep what could be the start of a needle cut by the block's end
-            limit = atEnd_ || text.size() < needle.size() ? text.size() : text.size() - (needle.size() - 1);
+        LineCount lines{0, afterCr_};
+        const SearchStop stop = find_counting(text, forms, lines);
+        // Where a search for forms.start alone would stop: at the first one
+        // in the form's line; in the line that runs on into the next view,
+        // whose form may still come; else not in this view.
+        bool found = stop.found;
+        std::size_t limit = stop.at;
+        if (found) {
+            const std::size_t line = line_start_before(text, stop.at);
+            limit = line + find_needle({text.data() + line, stop.at - line + forms.start.size()}, forms.start);
+        } else if (atEnd_) {
+            limit = text.size();
+        } else {
+            const std::size_t line = line_start_before(text, text.size());
+            if (const std::size_t at = find_needle({text.data() + line, text.size() - line}, forms.start);
+                at != text.npos) {
+                limit = line + at;
+                found = true;
+            }
+        }
         const std::size_t lower = limit > keep ? limit - keep : 0;
         std::size_t start = limit;
         while (start > lower && !is_line_end(text[start - 1]))
             --start;
         const bool lineStart = start > lower || (lower == 0 ? atLineStart_ : is_line_end(text[lower - 1]));
-        line_ += count_line_ends(begin_, begin_ + start);
+        // The text from start to stop.at holds no line end; the search
+        // counted nothing after stop.at.
+        if (start > stop.at)
+            count_line_ends({text.data() + stop.at, start - stop.at}, lines);
+        line_ += lines.ends;
         if (start > 0)
             afterCr_ = text[start - 1] == '\r';
         atLineStart_ = lineStart;
         begin_ += start;
-        if (hit != text.npos || atEnd_)
+        if (found || atEnd_)
             return;
     }
-}
-
-// Line ends in text_[from, to): every CR, and every LF that does not follow a
-// CR. Skipped logs are counted in full: where the target has vector
-// registers, 16 positions at a time in byte counters that are added up every
-// 255 steps, before they could overflow.
-std::size_t LogReader::count_line_ends(std::size_t from, std::size_t to)
-{
-    const char* p = text_ + from;
-    const std::size_t n = to - from;
-    if (n == 0)
-        return 0;
-    std::size_t count = p[0] == '\r' || (p[0] == '\n' && !afterCr_);
-    std::size_t i = 1;
-#ifdef QD_BYTE_VECTORS
-    using namespace byte_vectors;
-    const Bytes cr = splat('\r');
-    const Bytes lf = splat('\n');
-    while (i + Lanes <= n) {
-        Bytes counts{};
-        const std::size_t stop = std::min(n - (Lanes - 1), i + 255 * Lanes);
-        for (; i < stop; i += Lanes) {
-            const Bytes c = load(p + i);
-            counts -= reinterpret_cast<Bytes>((c == cr) | ((c == lf) & (load(p + i - 1) != cr)));
-        }
-        unsigned char lanes[Lanes];
-        std::memcpy(lanes, &counts, sizeof lanes);
-        for (unsigned char lane : lanes)
-            count += lane;
-    }
-#endif
-    for (; i < n; ++i)
-        count += static_cast<std::size_t>((p[i] == '\r') | ((p[i] == '\n') & (p[i - 1] != '\r')));
-    return count;
 }

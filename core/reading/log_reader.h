@@ -4,6 +4,7 @@
 #pragma once
 
 #include "file_blocks.h"
+#include "marker_search.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,14 @@ public:
     // the next needle, counting its lines. When that line begins more than
     // keep characters before the needle, the next piece begins keep
     // characters before it, inside the line.
-    void skip_to(std::string_view needle, std::size_t keep);
+    void skip_to(std::string_view needle, std::size_t keep) { skip_to(NeedleForms(needle), keep); }
+
+    // The same as skip_to(forms.start, keep), but a line that holds
+    // forms.start and no whole form is passed over as well. The search is for
+    // the forms' tail, so text dense in forms.start costs little. A line that
+    // runs on past the text at hand and holds forms.start is stopped at, as
+    // its form may still come.
+    void skip_to(const NeedleForms& forms, std::size_t keep);
 
     // errno of a failed read, 0 when the input simply ended.
     int error() const { return error_; }
@@ -62,7 +70,6 @@ private:
     bool ensure(std::size_t count);
     void pass_line_end_rest();
     char* hold(std::size_t size, bool cut);
-    std::size_t count_line_ends(std::size_t from, std::size_t to);
 
     std::FILE* stream_ = nullptr;
     FileBlocks* blocks_ = nullptr;

@@ -27,11 +27,35 @@ inline Bytes load(const char* p)
 
 inline Bytes splat(char c) { return static_cast<unsigned char>(c) - Bytes{}; }
 
+inline std::uint32_t lane_bits(Mask v);
+
 inline bool any_set(Mask v)
 {
+#ifdef __SSE2__
+    return lane_bits(v) != 0;
+#else
     std::uint64_t halves[2];
     std::memcpy(halves, &v, sizeof halves);
     return (halves[0] | halves[1]) != 0;
+#endif
+}
+
+// One bit per lane, lane 0 the lowest. SSE2 has an instruction for it;
+// elsewhere the lanes' bits are summed in each half by a multiplication, no
+// carries since every bit is another.
+inline std::uint32_t lane_bits(Mask v)
+{
+#ifdef __SSE2__
+    using Chars = char __attribute__((vector_size(Lanes)));
+    return static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<Chars>(v)));
+#else
+    constexpr Mask weights = {1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128};
+    v &= weights;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    constexpr std::uint64_t sum = 0x0101010101010101;
+    return static_cast<std::uint32_t>((halves[0] * sum) >> 56 | (halves[1] * sum) >> 56 << 8);
+#endif
 }
 
 } // namespace byte_vectors

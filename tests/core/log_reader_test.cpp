@@ -267,4 +267,71 @@ TEST(LogReader, SkipCountsLongRunsOfLineEnds)
     }
 }
 
+// skip_to with two forms stops where skip_to with their shared start would
+// for every line that holds a whole form, and passes over the lines that
+// hold only near misses; the pieces that hold a form, their lines and flags
+// are the same either way.
+TEST(LogReader, SkipToFormsStopsAsTheirStartWouldOnLinesWithAForm)
+{
+    const NeedleForms forms("DIAG <2A4D3263 ", "DIAG<2A4D3263 ");
+    const std::vector<std::string> words = {"DIAG",   "DIAG <2A4D3263 ", "DIAG<2A4D3263 ", "x<2A4D3263 ",
+                                            "DIAG  <2A4D3263 ", "DIAGDIAG", "<2A4D3262 ", "abc ", "\t",
+                                            std::string(1, '\0'), " "};
+    auto holds_form = [](std::string_view text) {
+        return text.find("DIAG <2A4D3263 ") != text.npos || text.find("DIAG<2A4D3263 ") != text.npos;
+    };
+    struct Seen {
+        std::uint64_t line;
+        bool lineStart;
+        std::string text;
+        bool operator==(const Seen&) const = default;
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        std::string input;
+        while (input.size() < 60000) {
+            const std::size_t length = random() % 10 == 0 ? 300 + random() % 3000 : random() % 12;
+            for (std::size_t i = 0; i < length; ++i)
+                input += random() % 50 == 0 ? words[random() % 3] : words[3 + random() % (words.size() - 3)];
+            input += std::array<const char*, 3>{"\n", "\r", "\r\n"}[random() % 3];
+        }
+        std::vector<std::uint64_t> want;
+        for (const Line& l : reference_lines(input))
+            if (holds_form(l.text))
+                want.push_back(l.number);
+
+        for (std::size_t blockSize : block_sizes(300)) {
+            std::vector<Seen> seen[2];
+            for (int byForms = 0; byForms < 2; ++byForms) {
+                Reading reading(input, blockSize, 300);
+                LogReader& reader = *reading.reader;
+                LinePiece piece;
+                bool atLineStart = true;
+                for (;;) {
+                    if (atLineStart) {
+                        if (byForms)
+                            reader.skip_to(forms, 64);
+                        else
+                            reader.skip_to(forms.start, 64);
+                    }
+                    if (!reader.next(piece))
+                        break;
+                    atLineStart = piece.lineEnd;
+                    const std::string_view text(piece.text, piece.size);
+                    if (holds_form(text))
+                        seen[byForms].push_back({piece.line, piece.lineStart, std::string(text)});
+                    if (!piece.lineEnd)   // a form cut by the piece's end
+                        reader.give_back(std::min<std::size_t>(14, piece.size - 1));
+                }
+            }
+            EXPECT_EQ(seen[1], seen[0]) << "round " << round << ", blocks of " << blockSize;
+            std::vector<std::uint64_t> lines;
+            for (const Seen& s : seen[1])
+                if (lines.empty() || lines.back() != s.line)
+                    lines.push_back(s.line);
+            EXPECT_EQ(lines, want) << "round " << round << ", blocks of " << blockSize;
+        }
+    }
+}
+
 } // namespace
