@@ -9,8 +9,8 @@ const path = require('path');
 const crypto = require('crypto');
 const {spawnSync, execFileSync} = require('child_process');
 
-// qd_decode(every, formats): formats bit 0 the text, bit 1 JSON Lines, bit 2
-// CSV, bit 3 the call table's cells.
+// qd_decode(every, formats, why): formats bit 0 the text, bit 1 JSON Lines,
+// bit 2 CSV, bit 3 the call table's cells; measured without the findings.
 const TextOnly = 1, JsonOnly = 2, Both = 3, Every = 15;
 
 function options() {
@@ -103,7 +103,7 @@ async function main() {
     written = 0;
     take = onBytes || (() => {});
     const start = seconds();
-    const status = module._qd_decode(every, formats);
+    const status = module._qd_decode(every, formats, 0);
     const took = seconds() - start;
     fs.closeSync(fd);
     if (status !== 0)

@@ -5,7 +5,7 @@
 const $ = (id) => document.getElementById(id);
 const PageRows = 1000;
 
-const logs = [];        // {name, blob, result?}
+const logs = [];        // {name, blob, results: [without, with the findings], result: the one shown}
 let current = null;     // the log shown
 let worker = null;      // the worker decoding, while one does
 let selected = -1;      // index of the selected call
@@ -32,13 +32,21 @@ function addLogs(entries) {
   showLog(logs.length - entries.length);   // the first of those just added
 }
 
-function showLog(index) {
+// 1 when the findings are wanted, as qd -why gives them: each log is decoded
+// once each way, when first shown that way.
+function why() {
+  return $('why').checked ? 1 : 0;
+}
+
+// Shows the log the way the Why switch says, from the call at index on.
+function showLog(index, call = 0) {
   $('logs').value = String(index);
   current = logs[index];
-  if (current.result)
-    showResult(current);
+  current.results = current.results || [];
+  if (current.results[why()])
+    showResult(current, call);
   else
-    decode(current);
+    decode(current, call);
 }
 
 function stopWorker() {
@@ -49,10 +57,14 @@ function stopWorker() {
   $('progress-box').hidden = true;
 }
 
-function decode(log) {
+function decode(log, call) {
+  const mode = why();
   stopWorker();
   $('calls').hidden = true;
   $('report').hidden = true;
+  // The report shown belongs to the reading being replaced.
+  $('report-text').textContent = '';
+  delete $('report-text').dataset.view;
   $('progress').value = 0;
   $('progress-box').hidden = false;
   setStatus('Decoding ' + log.name + '…');
@@ -63,9 +75,9 @@ function decode(log) {
       $('progress').value = message.progress;
     } else if (message.done) {
       stopWorker();
-      log.result = message.done;
-      if (log === current)
-        showResult(log);
+      log.results[mode] = message.done;
+      if (log === current && mode === why())
+        showResult(log, call);
     } else if (message.failed) {
       stopWorker();
       setStatus('Cannot decode ' + log.name + ': ' + message.failed);
@@ -75,7 +87,7 @@ function decode(log) {
     stopWorker();
     setStatus('Cannot decode ' + log.name + ': ' + event.message);
   };
-  worker.postMessage({log: log.blob, name: log.named ? log.name : ''});
+  worker.postMessage({log: log.blob, name: log.named ? log.name : '', why: mode});
 }
 
 function cancel() {
@@ -90,8 +102,9 @@ function setDownload(id, blob, name) {
   $(id).download = name;
 }
 
-function showResult(log) {
-  const result = log.result;
+function showResult(log, call) {
+  const result = log.results[why()];
+  log.result = result;
   const table = result.table;
   setStatus(log.name + ': decoded.');
   $('summary').textContent = table.rows.length ? table.summary : '';
@@ -118,7 +131,7 @@ function showResult(log) {
   $('report').hidden = false;
   selected = -1;
   if (table.rows.length > 0 && !$('default-view').checked)
-    selectCall(0, false);
+    selectCall(Math.min(call, table.rows.length - 1), false);
   else
     showReport();
 }
@@ -239,6 +252,10 @@ $('file').addEventListener('change', (event) => {
     addLogs(filesOf(event.target.files));
 });
 $('logs').addEventListener('change', (event) => showLog(Number(event.target.value)));
+$('why').addEventListener('change', () => {
+  if (current)
+    showLog(logs.indexOf(current), Math.max(0, selected));
+});
 $('decode-paste').addEventListener('click', () => {
   addLogs([{name: 'pasted text', named: false, blob: new Blob([$('paste').value])}]);
 });

@@ -5,6 +5,7 @@
 #include "banner.h"
 #include "call_table.h"
 #include "csv_report.h"
+#include "findings_text.h"
 #include "json_lines.h"
 #include "line_output.h"
 #include "reports.h"
@@ -90,30 +91,44 @@ void collect_line(LinePieces pieces) { current->add(pieces); }
 void collect_csv(std::string_view bytes) { outputs[Csv].add_bytes(bytes); }
 
 // The calls as cells for the page's table, which lays them out as the
-// console's table does.
+// console's table does; with findings, a last column "Why" as qd -calls -why
+// has (its place in the text table is the console's affair).
 class CallCells {
 public:
+    explicit CallCells(bool findings) : findings_(findings) {}
+
     void start()
     {
         summary_ = CallSummary();
-        write_cells([](const CallColumnFormat& format) { return std::string(format.title); });
-        write_cells([](const CallColumnFormat& format) { return std::to_string(format.width); });
-        write_cells([](const CallColumnFormat& format) { return std::string(format.rightAligned ? "r" : "l"); });
+        write_cells([](const CallColumnFormat& format) { return std::string(format.title); }, "Why");
+        write_cells([](const CallColumnFormat& format) { return std::to_string(format.width); }, "0");
+        write_cells([](const CallColumnFormat& format) { return std::string(format.rightAligned ? "r" : "l"); }, "l");
     }
-    void begin(const ReportHead& head) { builder_.begin(head); }
+    void begin(const ReportHead& head)
+    {
+        if (findings_)
+            found_.begin_report();
+        builder_.begin(head);
+    }
     void message(LinePieces text) { builder_.message(text); }
-    void row(const ReportRow& row) { builder_.row(row); }
+    void row(const ReportRow& row, const DecodeSlots& slots)
+    {
+        if (findings_)
+            found_.row(slots);
+        builder_.row(row);
+    }
     void end(const ReportHead& head)
     {
         const CallRow& call = builder_.end(head);
         summary_.add(call);
         CallCellText room;
-        write_cells([&](const CallColumnFormat& format) { return std::string(call_cell(call, format.column, room)); });
+        write_cells([&](const CallColumnFormat& format) { return std::string(call_cell(call, format.column, room)); },
+                    findings_ ? findings_cell(found_.findings()) : std::string());
     }
     void finish() { write_line(summary_.text()); }
 
 private:
-    template <class Cell> static void write_cells(Cell cell)
+    template <class Cell> void write_cells(Cell cell, std::string_view why) const
     {
         std::string line;
         for (const CallColumnFormat& format : CallColumns) {
@@ -121,21 +136,26 @@ private:
                 line += CellSeparator;
             line += cell(format);
         }
+        if (findings_)
+            line.append(1, CellSeparator).append(why);
         write_line(line);
     }
     static void write_line(std::string_view line) { outputs[Calls].add(LinePieces(&line, 1)); }
 
+    bool findings_;
     CallRowBuilder builder_;
     CallSummary summary_;
+    ReportFindings found_;
 };
 
 // Hands what the reading finds to the writers of the formats asked for, each
 // writing into its own output. The heads name the log for every format but
-// the text, which names it only where a run has several logs.
+// the text, which names it only where a run has several logs. With findings
+// each format has them as qd -why gives them.
 class FormatWriters final : public ReportWriter {
 public:
-    FormatWriters(ReportWriter& text, unsigned formats, std::string_view name)
-        : text_(text), formats_(formats), name_(name)
+    FormatWriters(ReportWriter& text, unsigned formats, std::string_view name, bool findings)
+        : text_(text), json_(findings), csv_(collect_csv, findings), calls_(findings), formats_(formats), name_(name)
     {
         json_.name_input(name);
         if (wants(Calls))
@@ -166,7 +186,7 @@ public:
     {
         each([&](ReportWriter& writer, bool) { writer.row(row, slots); });
         if (wants(Calls))
-            calls_.row(row);
+            calls_.row(row, slots);
     }
     void end_report(const ReportHead& head) override
     {
@@ -206,7 +226,7 @@ private:
 
     ReportWriter& text_;
     JsonLinesWriter json_;
-    CsvWriter csv_{collect_csv};
+    CsvWriter csv_;
     CallCells calls_;
     unsigned formats_;
     std::string_view name_;
@@ -221,9 +241,10 @@ ssize_t read_cookie(void*, char* buffer, size_t size)
 
 // Decodes the log that Module.readLog offers, named Module.logName: the
 // first report as qd writes it (every 0, formats the text alone), or every
-// report in the formats asked for (bits of Format), all in one reading.
-// Returns qd's exit status; 1 also when the log could not be read.
-extern "C" EMSCRIPTEN_KEEPALIVE int qd_decode(int every, unsigned formats)
+// report in the formats asked for (bits of Format), all in one reading;
+// why not 0 adds the findings as qd -why does. Returns qd's exit status; 1
+// also when the log could not be read.
+extern "C" EMSCRIPTEN_KEEPALIVE int qd_decode(int every, unsigned formats, int why)
 {
     if (!every)
         formats &= 1u << Text;
@@ -241,7 +262,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int qd_decode(int every, unsigned formats)
     }
     TextReportWriter firstText;
     ReportsTextWriter everyText;
-    FormatWriters writers(every ? static_cast<ReportWriter&>(everyText) : firstText, formats, logName);
+    ReportWriter& plainText = every ? static_cast<ReportWriter&>(everyText) : firstText;
+    FindingsTextWriter textFindings(plainText);
+    FormatWriters writers(why ? static_cast<ReportWriter&>(textFindings) : plainText, formats, logName, why != 0);
     DecodeSource source{.stream = stream, .readAhead = true};
     int status = decode_reports(every ? Reading::EveryReport : Reading::FirstReport, source, writers);
     if (source.readError != 0)

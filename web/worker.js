@@ -1,6 +1,7 @@
 // The decoding worker: reads the log given to it in pieces, runs the two
 // readings through the core and posts back what the page shows.
-//   in:  {log: Blob, name}            a log file, gzip or plain, and its name ('' for none)
+//   in:  {log: Blob, name, why}       a log file, gzip or plain, its name ('' for none),
+//                                     and whether the findings are wanted (qd -why)
 //   out: {progress: 0..1}
 //        {done: {first, every, json, csv, starts, table, calls, status}}  Blobs, offsets, rows
 //        {failed: message}
@@ -91,7 +92,7 @@ function chartCall(columns, row) {
           retrains: pair(cell('Retr')), termination: cell('Cause') === 'NA' ? '' : cell('Cause')};
 }
 
-async function decode(file, name) {
+async function decode(file, name, why) {
   log = await plainLog(file);
   const module = await QdModule({readLog, takeOutput, reportStarts, print() {}, printErr() {}});
   const result = {status: 0};
@@ -102,7 +103,7 @@ async function decode(file, name) {
     parts = Array.from({length: FormatCount}, () => []);
     starts = [];
     const {every, formats} = Passes[pass];
-    result.status = Math.max(result.status, module._qd_decode(every, formats));
+    result.status = Math.max(result.status, module._qd_decode(every, formats, why ? 1 : 0));
     if (readFailure)
       throw new Error('cannot read the log: ' + (readFailure.message || readFailure));
     if (every) {
@@ -122,5 +123,5 @@ async function decode(file, name) {
 }
 
 onmessage = (event) => {
-  decode(event.data.log, event.data.name).catch((error) => postMessage({failed: String(error && error.message || error)}));
+  decode(event.data.log, event.data.name, event.data.why).catch((error) => postMessage({failed: String(error && error.message || error)}));
 };

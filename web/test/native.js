@@ -74,16 +74,19 @@ function firstDifference(a, b) {
          `${JSON.stringify(b.subarray(Math.max(0, at - 40), at + 40).toString('latin1'))}`;
 }
 
-function nativeAnswers(qd, log, named = true) {
-  const every = run(qd, ['-all'], log, named);
+// why: each answer with the findings, as qd -why gives them.
+function nativeAnswers(qd, log, named = true, why = false) {
+  const qdRun = (args) => run(qd, why ? [...args, '-why'] : args, log, named);
+  const every = qdRun(['-all']);
   return {
-    first: run(qd, [], log, named),
+    first: qdRun([]),
     every,
-    json: run(qd, ['-all', '-json'], log, named),
-    csv: run(qd, ['-csv'], log, named),
-    calls: run(qd, ['-calls'], log, named),
+    json: qdRun(['-all', '-json']),
+    csv: qdRun(['-csv']),
+    calls: qdRun(['-calls']),
     reports: splitReports(every),
     named,
+    why,
   };
 }
 

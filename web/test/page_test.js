@@ -105,17 +105,29 @@ async function shownReport(page, view) {
 
 // The table's lines as qd -calls lays them out: each cell padded to its
 // column's width on the side the column's alignment says, one blank between
-// columns, no blanks at the end.
+// columns, no blanks at the end; the column "Why", when there is one, apart
+// with its title and cells, as qd -calls -why puts it at the end of the line.
 async function tableLines(page) {
   return page.evaluate(() => {
     const table = document.getElementById('table');
     const columns = Array.from(table.tHead.rows[0].cells, (th) => ({title: th.textContent,
                                                                    width: Number(th.dataset.width), right: th.dataset.align === 'right'}));
+    const why = columns.findIndex((column) => column.title === 'Why');
     const line = (cells) => cells.map((text, i) => (columns[i].right ? text.padStart(columns[i].width) : text.padEnd(columns[i].width)))
-        .join(' ').replace(/ +$/, '');
-    return [line(columns.map((column) => column.title)),
-            ...Array.from(table.tBodies[0].rows, (row) => line(Array.from(row.cells, (cell) => cell.textContent)))];
+        .filter((text, i) => i !== why).join(' ').replace(/ +$/, '');
+    const lines = [columns.map((column) => column.title), ...Array.from(table.tBodies[0].rows, (row) => Array.from(row.cells, (cell) => cell.textContent))];
+    return lines.map((cells) => ({line: line(cells), why: why < 0 ? null : cells[why]}));
   });
+}
+
+// A line of qd -calls (-why) against the page's: without findings the same
+// line; with them the page's line, blanks, and its Why cell at the end.
+function sameCallLine(shown, wanted, why) {
+  if (!why)
+    return shown.why === null && shown.line === wanted;
+  const cell = shown.why;
+  return cell !== null && cell !== '' && wanted.endsWith(cell) && wanted.length > shown.line.length + cell.length &&
+         wanted.slice(shown.line.length, wanted.length - cell.length).trim() === '' && wanted.startsWith(shown.line);
 }
 
 // The page's table, views and downloads for the log shown, against qd.
@@ -129,7 +141,7 @@ async function compareShown(page, label, native) {
   if (rows.length > 0) {
     const wanted = [callLines[0], ...callLines.slice(native.named ? 2 : 1, -1)];
     const lines = await tableLines(page);
-    const bad = lines.findIndex((line, i) => line !== wanted[i]);
+    const bad = lines.findIndex((line, i) => !sameCallLine(line, wanted[i], native.why));
     check(`${label}: the table's lines equal qd -calls's`, bad < 0 && lines.length === wanted.length ? null
           : `line ${bad}: ${JSON.stringify(lines[bad])}, qd -calls ${JSON.stringify(wanted[bad])}`);
     const summary = await page.textContent('#summary');
@@ -177,11 +189,30 @@ async function compareShown(page, label, native) {
   check(`${label}: CSV download equals qd -csv`, csv.equals(native.csv) ? null : firstDifference(csv, native.csv));
 }
 
+// The log through the file input, compared without the findings, then with
+// them (the Why switch turned on by keyboard), then without them again.
 async function throughFileInput(page, url, file, nativeFile, label) {
+  const name = path.basename(file);
+  label = label || name;
   await page.goto(url);
   await chooseFiles(page, '#file', file);
-  await waitDecoded(page, path.basename(file));
-  await compareShown(page, label || path.basename(file), nativeAnswers(options().qd, nativeFile || file));
+  await waitDecoded(page, name);
+  const plain = nativeAnswers(options().qd, nativeFile || file);
+  await compareShown(page, label, plain);
+
+  await page.focus('#why');
+  await page.keyboard.press('Space');
+  await waitDecoded(page, name);
+  await compareShown(page, `${label} with Why`, nativeAnswers(options().qd, nativeFile || file, true, true));
+
+  await page.focus('#why');
+  await page.keyboard.press('Space');
+  await waitDecoded(page, name);
+  const json = await download(page, '#download-json');
+  const csv = await download(page, '#download-csv');
+  check(`${label}: Why off again, as before`, json.equals(plain.json) && csv.equals(plain.csv) &&
+        !(await page.$$eval('#table thead th', (cells) => cells.some((th) => th.textContent === 'Why')))
+        ? null : 'the downloads or the table differ from those without findings');
 }
 
 // The page's files over HTTP from 127.0.0.1, as any static server gives them.
