@@ -22,6 +22,11 @@ constexpr std::array<Word<ReportFormat>, 3> FormatWords = {{
     {"calls", ReportFormat::Calls},
 }};
 
+constexpr std::array<Word<bool ConsoleOptions::*>, 2> FlagWords = {{
+    {"all", &ConsoleOptions::allReports},
+    {"why", &ConsoleOptions::why},
+}};
+
 constexpr std::array<Word<ColorChoice>, 3> ColorWords = {{
     {"auto", ColorChoice::Auto},
     {"never", ColorChoice::Never},
@@ -56,12 +61,13 @@ Taken take_mode_option(std::string_view argument, ConsoleOptions& options, bool&
             }
         return Taken::Rejected;
     }
-    if (is_word(argument, "all")) {
-        if (options.allReports)
-            return Taken::Rejected;
-        options.allReports = true;
-        return Taken::Yes;
-    }
+    for (const Word<bool ConsoleOptions::*>& f : FlagWords)
+        if (is_word(argument, f.word)) {
+            if (options.*f.value)
+                return Taken::Rejected;
+            options.*f.value = true;
+            return Taken::Yes;
+        }
     for (const Word<ReportFormat>& f : FormatWords)
         if (is_word(argument, f.word)) {
             if (formatGiven)

@@ -16,6 +16,7 @@ struct ConsoleOptions {
     const char* prefixText = nullptr;      // nullptr: no prefix
     std::span<char*> files;                // the file names in their order; none: standard input
     bool allReports = false;               // -all: every report of the input
+    bool why = false;                      // -why: each report's findings
     ReportFormat format = ReportFormat::Text;
     bool help = false;                     // --help
     bool version = false;                  // --version

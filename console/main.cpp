@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     ConsoleOptions options;
     parse_console_options(argc - 1, argv + 1, options);
     // Only a build with the modes knows their option words.
-    if (options.help || options.version || options.report_mode())
+    if (options.help || options.version || options.why || options.report_mode())
         return finish(report_modes().run(options));
     if (!options.accepted)
         return finish(usage());

@@ -7,6 +7,7 @@
 #include "console_options.h"
 #include "csv_report.h"
 #include "every_report.h"
+#include "findings_text.h"
 #include "first_report.h"
 #include "json_lines.h"
 #include "report_colour.h"
@@ -51,8 +52,16 @@ void write_bytes(std::string_view bytes)
 
 ReportsTextWriter textWriter;
 JsonLinesWriter jsonWriter;
+// -why: the findings under each text report, in each JSON object. Alone,
+// -why keeps the default report's form.
+TextReportWriter firstTextWriter;
+FindingsTextWriter textFindings(textWriter);
+FindingsTextWriter firstTextFindings(firstTextWriter);
+JsonLinesWriter jsonFindingsWriter(true);
 CallTableWriter callTable;
 CsvWriter csvWriter(write_bytes);
+CallTableWriter callFindings(true);
+CsvWriter csvFindings(write_bytes, true);
 bool csvStarted = false;
 
 } // namespace
@@ -63,24 +72,31 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
     bool everyReport = options.allReports;
     switch (options.format) {
     case ReportFormat::Text:
-        writer = &textWriter;
+        if (options.why)
+            writer = everyReport ? &textFindings : &firstTextFindings;
+        else
+            writer = &textWriter;
         break;
-    case ReportFormat::Json:
-        jsonWriter.name_input(file ? file : "");
-        writer = &jsonWriter;
+    case ReportFormat::Json: {
+        JsonLinesWriter& json = options.why ? jsonFindingsWriter : jsonWriter;
+        json.name_input(file ? file : "");
+        writer = &json;
         break;
+    }
     case ReportFormat::Csv:
         if (!csvStarted)
             write_output_as_given();
         csvStarted = true;
-        writer = &csvWriter;
+        writer = options.why ? &csvFindings : &csvWriter;
         everyReport = true;
         break;
-    case ReportFormat::Calls:
-        callTable.name_input(file ? file : "");
-        writer = &callTable;
+    case ReportFormat::Calls: {
+        CallTableWriter& table = options.why ? callFindings : callTable;
+        table.name_input(file ? file : "");
+        writer = &table;
         everyReport = true;
         break;
+    }
     }
     NamedFileWriter named(*writer, file);
     const bool coloured = (options.format == ReportFormat::Text || options.format == ReportFormat::Calls)
@@ -95,5 +111,5 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
 void finish_format(const ConsoleOptions& options)
 {
     if (options.format == ReportFormat::Calls)
-        callTable.finish();
+        (options.why ? callFindings : callTable).finish();
 }

@@ -36,6 +36,7 @@ constexpr std::string_view HelpLines[] = {
     "  -json, --json    JSON Lines: one object per report, no banner",
     "  -csv, --csv      CSV: a header row, then one row per report of each log",
     "  -calls, --calls  a table: one line per report of each log, then a summary",
+    "  -why, --why      each report's findings: why the call was slow or ended",
     "  --color=WHEN     colour of -all, -calls: auto (on a terminal), never, always",
     "  -h, -?, ?        the usage line alone",
     "  --help           this help",

@@ -3,11 +3,16 @@
 
 #include "decoder.h"
 #include "error_boxes.h"
+#include "every_report_text.h"
+#include "every_report_view.h"
 #include "log_file.h"
 #include "main_window.h"
 #include "report_buffer.h"
+#include "report_hint.h"
 #include "system_clipboard.h"
 
+#include <commctrl.h>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -22,13 +27,55 @@ void empty_report()
         clear_report_buffer(*report);
 }
 
+bool report_shows_none()
+{
+    const ReportBuffer* report = current_report_buffer();
+    return report && report->text && holds_no_report({report->text, report->length});
+}
+
+// In the default view, a source without a report by its rules may still
+// hold some by the every-report reading: part 0 then says so.
+void hint_every_report(std::uint64_t reports)
+{
+    if (reports > 0)
+        SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0,
+                     reinterpret_cast<LPARAM>(every_report_hint(reports).c_str()));
+}
+
+std::uint64_t count_in_clipboard()
+{
+    SystemClipboard clipboard;
+    if (!clipboard.open())
+        return 0;
+    const std::uint64_t reports = count_every_report(clipboard.text()).reports;
+    clipboard.close();
+    return reports;
+}
+
 } // namespace
 
 void load_log_file(const char* name)
 {
+    if (every_report_reading_beside()) {
+        // Made once the reading has ended.
+        if (name != mainWindow.lastFile)
+            lstrcpynA(mainWindow.lastFile, name, sizeof mainWindow.lastFile);
+        mainWindow.lastSourceIsFile = true;
+        mainWindow.lastSourceIsClipboard = false;
+        return;
+    }
     std::FILE* file = open_log_file(name);
     if (!file) {
         show_open_error("Cannot open file");
+        return;
+    }
+    if (name != mainWindow.lastFile)
+        lstrcpynA(mainWindow.lastFile, name, sizeof mainWindow.lastFile);
+    mainWindow.lastSourceIsFile = true;
+    mainWindow.lastSourceIsClipboard = false;
+    if (mainWindow.everyReport) {
+        view_log_file(file, name);
+        std::fclose(file);
         return;
     }
     empty_report();
@@ -36,8 +83,14 @@ void load_log_file(const char* name)
     source.stream = file;
     source.readAhead = is_regular_file(file);
     decode_diagnostics(InputMode::LineStream, source);
+    std::uint64_t reports = 0;
+    if (report_shows_none()) {
+        std::rewind(file);
+        reports = count_every_report(file).reports;
+    }
     std::fclose(file);
     show_report(name);
+    hint_every_report(reports);
 }
 
 void decode_clipboard()
@@ -49,16 +102,33 @@ void decode_clipboard()
         mainWindow.clipboardChangedMeanwhile = true;
         return;
     }
+    if (every_report_reading_beside()) {
+        // Made once the reading has ended.
+        mainWindow.lastSourceIsFile = false;
+        mainWindow.lastSourceIsClipboard = true;
+        return;
+    }
     mainWindow.decodingClipboard = true;
+    mainWindow.lastSourceIsFile = false;
+    mainWindow.lastSourceIsClipboard = true;
     int reads = 0;
+    std::uint64_t reports = 0;
     do {
         mainWindow.clipboardChangedMeanwhile = false;
+        if (mainWindow.everyReport) {
+            view_clipboard();
+            continue;
+        }
         empty_report();
         SystemClipboard clipboard;
         DecodeSource source;
         source.clipboard = &clipboard;
-        decode_diagnostics(InputMode::ClipboardText, source);
+        const bool none = decode_diagnostics(InputMode::ClipboardText, source) == 1 || report_shows_none();
+        reports = none ? count_in_clipboard() : 0;
     } while (mainWindow.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
     mainWindow.decodingClipboard = false;
+    if (mainWindow.everyReport)
+        return;
     show_report("Report from clipboard");
+    hint_every_report(reports);
 }

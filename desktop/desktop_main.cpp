@@ -43,9 +43,11 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
 
     bool viewer = !settings.empty() &&
                   GetPrivateProfileIntA(SettingsSection, "ClipboardViewer", 0, settings.c_str()) != 0;
+    bool everyReport = !settings.empty() &&
+                       GetPrivateProfileIntA(SettingsSection, "EveryReport", 0, settings.c_str()) != 0;
     const char* prefixChoice = nullptr;
     const char* fileName = nullptr;
-    if (!parse_desktop_options(arguments, prefixChoice, fileName, viewer)) {
+    if (!parse_desktop_options(arguments, prefixChoice, fileName, viewer, everyReport)) {
         MessageBoxA(nullptr, DesktopUsage, "#qdw", MB_ICONINFORMATION | MB_SETFOREGROUND);
         return 0;
     }
@@ -70,6 +72,7 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
     }
     mainWindow.startupFile = fileName;
     mainWindow.clipboardViewer = viewer;
+    mainWindow.everyReport = everyReport;
 
     ReportBuffer report(ReportBufferInitialCapacity);
     if (!report.text) {

@@ -52,6 +52,14 @@ std::vector<std::string> split_command_line(const char* text)
 bool parse_desktop_options(const std::vector<std::string>& arguments, const char*& prefixChoice,
                            const char*& fileName, bool& clipboardViewer)
 {
+    bool everyReport = false;
+    return parse_desktop_options(arguments, prefixChoice, fileName, clipboardViewer, everyReport);
+}
+
+bool parse_desktop_options(const std::vector<std::string>& arguments, const char*& prefixChoice,
+                           const char*& fileName, bool& clipboardViewer, bool& everyReport)
+{
+    bool everyReportMade = false;
     std::vector<const char*> texts;
     for (const std::string& argument : arguments)
         texts.push_back(argument.c_str());
@@ -78,6 +86,8 @@ bool parse_desktop_options(const std::vector<std::string>& arguments, const char
                 accepted = choose_viewer(true);
             else if (is_option_word(texts[i], "noclipview"))
                 accepted = choose_viewer(false);
+            else if (is_option_word(texts[i], "all"))
+                accepted = !everyReportMade && (everyReportMade = everyReport = true);
             else if (fileName)
                 accepted = false;
             else

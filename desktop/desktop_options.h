@@ -17,3 +17,7 @@ std::vector<std::string> split_command_line(const char* text);
 // changes it. Returns false for a usage error or a help request.
 bool parse_desktop_options(const std::vector<std::string>& arguments, const char*& prefixChoice,
                            const char*& fileName, bool& clipboardViewer);
+// The same, and -all, which turns everyReport on (it holds the settings
+// value before). The usage line keeps its words; the guide tells of -all.
+bool parse_desktop_options(const std::vector<std::string>& arguments, const char*& prefixChoice,
+                           const char*& fileName, bool& clipboardViewer, bool& everyReport);

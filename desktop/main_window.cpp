@@ -6,11 +6,14 @@
 #include "clipboard_viewer.h"
 #include "decode_sources.h"
 #include "error_boxes.h"
+#include "every_report_view.h"
+#include "guide.h"
 #include "out_of_memory.h"
 #include "report_box.h"
 #include "report_files.h"
 #include "report_buffer.h"
 #include "resource_ids.h"
+#include "window_size.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -55,6 +58,14 @@ void start_up(HWND window)
     mainWindow.windowColor = GetSysColor(COLOR_WINDOW);
     mainWindow.windowBrush = GetSysColorBrush(COLOR_WINDOW);
 
+    RECT bar;
+    GetWindowRect(mainWindow.statusBar, &bar);
+    fit_whole_report(window, mainWindow.reportBox, bar.bottom - bar.top);
+
+    create_every_report_controls(window);
+    if (mainWindow.everyReport)
+        set_every_report_view(window, true);
+
     if (mainWindow.clipboardViewer) {
         // Joining the chain brings a change notification, which decodes the
         // clipboard; a start-up file then replaces that report.
@@ -79,7 +90,8 @@ void lay_out(int width, int height)
     GetWindowRect(mainWindow.statusBar, &bar);
     const int barHeight = bar.bottom - bar.top;
     MoveWindow(mainWindow.statusBar, 0, height - barHeight, width, barHeight, TRUE);
-    MoveWindow(mainWindow.reportBox, 0, 0, width, height - barHeight, TRUE);
+    const int tableHeight = lay_out_every_report(width, height - barHeight);
+    MoveWindow(mainWindow.reportBox, 0, tableHeight, width, std::max(height - barHeight - tableHeight, 0), TRUE);
     mainWindow.statusParts[0] = std::max(width - ViewerPartWidth, SourcePartMinimum);
     mainWindow.statusParts[1] = -1;
     SendMessageA(mainWindow.statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(mainWindow.statusParts));
@@ -97,6 +109,7 @@ void on_drop(HDROP drop)
 void shut_down(HWND window)
 {
     PostQuitMessage(0);
+    end_every_report_reading();
     if (mainWindow.clipboardViewer)
         leave_clipboard_chain(window);
     // Detached first, so that the window's own teardown does not destroy the
@@ -131,6 +144,22 @@ bool run_command(HWND window, WORD command)
         return true;
     case IDM_CLIPBOARD_VIEWER:
         toggle_clipboard_viewer(window);
+        return true;
+    case IDM_GUIDE:
+        open_guide(window);
+        return true;
+    case IDM_EVERY_REPORT:
+        set_every_report_view(window, !mainWindow.everyReport);
+        return true;
+    case IDM_SAVE_ALL_REPORTS:
+        save_all_reports(window);
+        return true;
+    case IDOK:
+        // Enter in the table shows the call's report and goes to it.
+        if (!mainWindow.everyReport || GetFocus() != mainWindow.callList)
+            return false;
+        show_selected_call();
+        SetFocus(mainWindow.reportBox);
         return true;
     case IDM_CLOSE:
         DestroyWindow(window);
@@ -170,11 +199,17 @@ INT_PTR handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_COMMAND:
         return run_command(window, LOWORD(wParam));
-    case WM_NOTIFY:
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        if (on_every_report_notify(window, lParam, result)) {
+            SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+            return TRUE;
+        }
         if (!is_click_on_viewer_part(lParam))
             return FALSE;
         SendMessageA(window, WM_COMMAND, IDM_CLIPBOARD_VIEWER, 0);
         return TRUE;
+    }
     case WM_MENUSELECT:
         MenuHelp(WM_MENUSELECT, wParam, lParam, mainWindow.menuBar, mainWindow.instance, mainWindow.statusBar,
                  mainWindow.menuHelpIds);
@@ -189,6 +224,9 @@ INT_PTR handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         mainWindow.windowColor = GetSysColor(COLOR_WINDOW);
         mainWindow.windowBrush = GetSysColorBrush(COLOR_WINDOW);
         return FALSE;
+    case WM_EVERY_REPORT_READ:
+        on_every_report_read(window);
+        return TRUE;
     case WM_DROPFILES:
         on_drop(reinterpret_cast<HDROP>(wParam));
         return TRUE;

@@ -26,6 +26,14 @@ struct MainWindowState {
     // A clipboard decode in progress, and a change that arrived during it.
     bool decodingClipboard = false;
     bool clipboardChangedMeanwhile = false;
+    // The every-report view: on or off, its table and summary line.
+    bool everyReport = false;
+    HWND callList = nullptr;
+    HWND callSummary = nullptr;
+    // What was decoded last, read again when the view is turned on or off.
+    bool lastSourceIsFile = false;
+    bool lastSourceIsClipboard = false;
+    char lastFile[MAX_PATH + 1] = {};
 };
 
 extern MainWindowState mainWindow;

@@ -61,6 +61,11 @@ LRESULT copy_with_banner(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     DWORD start = 0;
     DWORD end = 0;
     SendMessageA(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    // In the every-report view a copy without a selection takes the report shown.
+    if (mainWindow.everyReport && start == end) {
+        start = 0;
+        end = MAXDWORD;
+    }
     if (HGLOBAL block = make_copy_block(selected_report_text(start, end))) {
         if (EmptyClipboard() && SetClipboardData(CF_TEXT, block))
             mainWindow.skipNextChange = mainWindow.clipboardViewer;   // the clipboard owns the block now

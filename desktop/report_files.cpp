@@ -60,6 +60,32 @@ bool write_report_file(HANDLE file, const char* reportText, DWORD reportLength)
     return ok;
 }
 
+namespace {
+
+// Into the file the save dialog chose; the text as it stands then.
+template <typename Text>
+void save_after_dialog(HWND owner, Text text_now)
+{
+    OPENFILENAMEA dialog = file_dialog(owner, mainWindow.saveDialogFile,
+                                       OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN);
+    if (!GetSaveFileNameA(&dialog))
+        return;
+    const std::string_view text = text_now();
+    HANDLE file = CreateFileA(mainWindow.saveDialogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        show_system_error("Cannot create file");
+        return;
+    }
+    if (!write_report_file(file, text.data(), static_cast<DWORD>(text.size())))
+        show_system_error("cannot save file");
+    CloseHandle(file);
+}
+
+} // namespace
+
+void save_text_with_banner(HWND owner, std::string_view (*text_now)()) { save_after_dialog(owner, text_now); }
+
 void save_report(HWND owner)
 {
     OPENFILENAMEA dialog = file_dialog(owner, mainWindow.saveDialogFile,

@@ -1,6 +1,7 @@
 // The file commands: choosing a log file to decode and saving the report.
 #pragma once
 
+#include <string_view>
 #include <windows.h>
 
 // The open dialog; a chosen file is decoded by load_log_file.
@@ -8,6 +9,11 @@ void choose_log_file(HWND owner);
 
 // The save dialog, then a text file holding the banner and the report.
 void save_report(HWND owner);
+
+// The save dialog, then a text file holding the banner and the text that
+// text_now gives once the dialog has closed (in viewer mode a clipboard
+// change during the dialog may have replaced it).
+void save_text_with_banner(HWND owner, std::string_view (*text_now)());
 
 // Writes banner and report text to an open file; false when any write
 // failed (every write is still attempted).

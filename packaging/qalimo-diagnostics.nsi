@@ -6,7 +6,7 @@
 ;
 ;   makensis -DVERSION=... -DPRODUCT=... -DCOPYRIGHT=... -DQDW_EXE=... -DQD_EXE=...
 ;            -DRUN_SWITCH_EXE=... -DPATH_ENTRY_EXE=... -DREMOVE_AFTER_EXIT_EXE=...
-;            -DGUIDE=... -DEXAMPLES_NSH=... -DOUTFILE=... qalimo-diagnostics.nsi
+;            -DGUIDE=... -DEXAMPLES_NSH=... -DWEB_NSH=... -DOUTFILE=... qalimo-diagnostics.nsi
 ; (packaging/windows-installer.cmake passes the build's values).
 ;
 ; Names with '#' are always quoted: unquoted, NSIS reads '#' as a comment.
@@ -33,6 +33,7 @@
 !insertmacro REQUIRE REMOVE_AFTER_EXIT_EXE
 !insertmacro REQUIRE GUIDE
 !insertmacro REQUIRE EXAMPLES_NSH
+!insertmacro REQUIRE WEB_NSH
 !insertmacro REQUIRE OUTFILE
 
 !include LogicLib.nsh
@@ -41,9 +42,19 @@
 !include WinMessages.nsh
 ; INSTALL_EXAMPLES and REMOVE_EXAMPLES: the example logs, by name.
 !include "${EXAMPLES_NSH}"
+; INSTALL_WEB_PAGE and REMOVE_WEB_PAGE: the web page and its shortcut, where
+; the build has the page; empty otherwise.
+!include "${WEB_NSH}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QalimoDiagnostics"
-!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; The Start-menu folder: the program, the guide, the example logs, the
+; uninstaller and, where the build has it, the web page.
+!define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
+!define SHORTCUT "${MENU_FOLDER}\${PRODUCT}.lnk"
+!define GUIDE_SHORTCUT "${MENU_FOLDER}\Guide.lnk"
+!define EXAMPLES_SHORTCUT "${MENU_FOLDER}\Examples.lnk"
+!define UNINSTALL_SHORTCUT "${MENU_FOLDER}\Uninstall.lnk"
+!define WEB_SHORTCUT "${MENU_FOLDER}\${PRODUCT} web page.lnk"
 !define UNINSTALLER "uninstall.exe"
 !define GUIDE_NAME "guide.txt"
 ; The desktop program's main window: a dialog with this caption.
@@ -241,10 +252,16 @@ Section "${PRODUCT}" SecPrograms
   File "/oname=${GUIDE_NAME}" "${GUIDE}"
   SetOutPath "$INSTDIR\examples"
   !insertmacro INSTALL_EXAMPLES
+  ; The web page's shortcut goes into the Start-menu folder.
+  CreateDirectory "${MENU_FOLDER}"
+  !insertmacro INSTALL_WEB_PAGE
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   CreateShortCut "${SHORTCUT}" "$INSTDIR\#qdw.exe"
+  CreateShortCut "${GUIDE_SHORTCUT}" "$INSTDIR\${GUIDE_NAME}"
+  CreateShortCut "${EXAMPLES_SHORTCUT}" "$INSTDIR\examples"
+  CreateShortCut "${UNINSTALL_SHORTCUT}" "$INSTDIR\${UNINSTALLER}"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -363,9 +380,14 @@ Section "Uninstall"
   !insertmacro REMOVE_PROGRAM_FILE "$INSTDIR\#qdw.exe"
   !insertmacro REMOVE_PROGRAM_FILE "$INSTDIR\qd.exe"
   Delete "${SHORTCUT}"
+  Delete "${GUIDE_SHORTCUT}"
+  Delete "${EXAMPLES_SHORTCUT}"
+  Delete "${UNINSTALL_SHORTCUT}"
   Delete "$INSTDIR\${GUIDE_NAME}"
   !insertmacro REMOVE_EXAMPLES
   RMDir "$INSTDIR\examples"
+  !insertmacro REMOVE_WEB_PAGE
+  RMDir "${MENU_FOLDER}"
 
   !insertmacro RUN_PATH_ENTRY remove
   ${If} $0 != 0

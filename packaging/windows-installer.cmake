@@ -83,6 +83,41 @@ string(APPEND examples_nsh "!macroend\n")
 set(examples_include ${PROJECT_BINARY_DIR}/packaging/examples.nsh)
 file(CONFIGURE OUTPUT ${examples_include} CONTENT "${examples_nsh}" @ONLY)
 
+# The web page (cmake/web_page.cmake), where a web build is there: in the
+# folder web with a Start-menu shortcut of its own. Without one the macros
+# are empty.
+set(web_nsh "!macro INSTALL_WEB_PAGE\n")
+set(web_staged)
+if(QD_WEB_PAGE_FOUND)
+  string(APPEND web_nsh "  SetOutPath \"$INSTDIR\\web\"\n")
+  foreach(file ${QD_WEB_PAGE_FILES})
+    string(APPEND web_nsh "  File \"/oname=$INSTDIR\\web\\${file}\" \"${stage}/web/${file}\"\n")
+    list(APPEND web_staged ${stage}/web/${file})
+  endforeach()
+  string(APPEND web_nsh "  CreateShortCut \"\${WEB_SHORTCUT}\" \"$INSTDIR\\web\\index.html\"\n")
+endif()
+string(APPEND web_nsh "!macroend\n!macro REMOVE_WEB_PAGE\n")
+if(QD_WEB_PAGE_FOUND)
+  foreach(file ${QD_WEB_PAGE_FILES})
+    string(APPEND web_nsh "  Delete \"$INSTDIR\\web\\${file}\"\n")
+  endforeach()
+  string(APPEND web_nsh "  RMDir \"$INSTDIR\\web\"\n  Delete \"\${WEB_SHORTCUT}\"\n")
+endif()
+string(APPEND web_nsh "!macroend\n")
+set(web_include ${PROJECT_BINARY_DIR}/packaging/web_page.nsh)
+file(CONFIGURE OUTPUT ${web_include} CONTENT "${web_nsh}" @ONLY)
+if(NOT QD_WEB_PAGE_FOUND)
+  file(REMOVE_RECURSE ${stage}/web)   # staged by an earlier configuration
+else()
+  add_custom_command(
+      OUTPUT ${web_staged}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/web
+      COMMAND ${CMAKE_COMMAND} -E copy ${QD_WEB_PAGE_PATHS} ${stage}/web/
+      DEPENDS ${QD_WEB_PAGE_PATHS}
+      COMMENT "Staging the web page"
+      VERBATIM)
+endif()
+
 add_custom_command(
     OUTPUT ${QD_INSTALLER}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
@@ -102,9 +137,10 @@ add_custom_command(
             -DREMOVE_AFTER_EXIT_EXE=${stage}/remove_after_exit.exe
             -DGUIDE=${guide}
             -DEXAMPLES_NSH=${examples_include}
+            -DWEB_NSH=${web_include}
             -DOUTFILE=${QD_INSTALLER}
             ${QD_INSTALLER_SCRIPT}
-    DEPENDS ${QD_INSTALLER_SCRIPT} ${guide} ${examples_include} ${examples} qdw qd run_switch path_entry remove_after_exit
+    DEPENDS ${QD_INSTALLER_SCRIPT} ${guide} ${examples_include} ${examples} ${web_include} ${web_staged} qdw qd run_switch path_entry remove_after_exit
     COMMENT "Making the installer ${QD_INSTALLER}"
     VERBATIM)
 add_custom_target(installer ALL DEPENDS ${QD_INSTALLER})

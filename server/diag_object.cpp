@@ -1,8 +1,9 @@
 // QDDiag: IUnknown (with aggregation), IDispatch from the registered type
-// library, and the members of IQDDiag.
+// library, the members of IQDDiag and those IQDDiag2 adds.
 #include "diag_object.h"
 
 #include "diag_report.h"
+#include "every_report_response.h"
 #include "prefix_store.h"
 #include "qdw_server.h"
 #include "server_module.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-class DiagObject final : public IQDDiag {
+class DiagObject final : public IQDDiag2 {
 public:
     explicit DiagObject(IUnknown* outerUnknown) : outer(outerUnknown)
     {
@@ -28,8 +29,8 @@ public:
     DiagObject& operator=(const DiagObject&) = delete;
 
     // The identity an aggregating object holds; without an outer object the
-    // IQDDiag pointer itself is the identity.
-    IUnknown* inner_unknown() { return outer ? static_cast<IUnknown*>(&inner) : static_cast<IQDDiag*>(this); }
+    // interface pointer itself is the identity.
+    IUnknown* inner_unknown() { return outer ? static_cast<IUnknown*>(&inner) : static_cast<IQDDiag2*>(this); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -72,7 +73,7 @@ public:
         const HRESULT hr = diag_type_info(locale, &info);
         if (FAILED(hr))
             return hr;
-        return DispInvoke(static_cast<IQDDiag*>(this), info, member, flags, params, result, exception,
+        return DispInvoke(static_cast<IQDDiag2*>(this), info, member, flags, params, result, exception,
                           argumentError);
     }
 
@@ -91,6 +92,25 @@ public:
     }
     HRESULT STDMETHODCALLTYPE put_Prefix(BSTR value) override { return replace_prefix(value); }
 
+    HRESULT STDMETHODCALLTYPE get_AllReports(BSTR response, BSTR* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        return every_report_response(response, EveryReportForm::Text, text);
+    }
+    HRESULT STDMETHODCALLTYPE get_AllReportsJson(BSTR response, BSTR* lines) override
+    {
+        if (!lines)
+            return E_POINTER;
+        return every_report_response(response, EveryReportForm::JsonLines, lines);
+    }
+    HRESULT STDMETHODCALLTYPE get_CallTable(BSTR response, BSTR* table) override
+    {
+        if (!table)
+            return E_POINTER;
+        return every_report_response(response, EveryReportForm::CallTable, table);
+    }
+
 private:
     // The non-delegating IUnknown of an aggregated instance.
     struct InnerUnknown final : IUnknown {
@@ -107,8 +127,8 @@ private:
             return E_POINTER;
         if (IsEqualIID(iid, IID_IUnknown)) {
             *out = inner_unknown();
-        } else if (IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IQDDiag)) {
-            *out = static_cast<IQDDiag*>(this);
+        } else if (IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IQDDiag) || IsEqualIID(iid, IID_IQDDiag2)) {
+            *out = static_cast<IQDDiag2*>(this);
         } else {
             *out = nullptr;
             return E_NOINTERFACE;

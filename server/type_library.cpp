@@ -1,4 +1,5 @@
-// Type-library registration and the cached IQDDiag type information.
+// Type-library registration and the cached type information of the default
+// interface, IQDDiag2, which holds IQDDiag's members too.
 #include "type_library.h"
 
 #include "module_file.h"
@@ -10,9 +11,9 @@
 
 namespace {
 
-constexpr const char* LibraryKey = "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\1.0";
-constexpr const char* NeutralKey = "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\1.0\\0";
-constexpr const char* NeutralWin32Key = "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\1.0\\0\\win32";
+constexpr const char* LibraryKey = "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\" QD_TYPELIB_VERSION_TEXT;
+constexpr const char* NeutralKey = "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\" QD_TYPELIB_VERSION_TEXT "\\0";
+constexpr const char* NeutralWin32Key = "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\" QD_TYPELIB_VERSION_TEXT "\\0\\win32";
 
 ITypeInfo* cachedInfo = nullptr;
 
@@ -143,10 +144,10 @@ HRESULT diag_type_info(LCID locale, ITypeInfo** info)
     *info = nullptr;
     if (!cachedInfo) {
         ITypeLib* library = nullptr;
-        HRESULT hr = LoadRegTypeLib(LIBID_QDWLib, 1, 0, locale, &library);
+        HRESULT hr = LoadRegTypeLib(LIBID_QDWLib, QD_TYPELIB_MAJOR, QD_TYPELIB_MINOR, locale, &library);
         if (FAILED(hr))
             return hr;
-        hr = library->GetTypeInfoOfGuid(IID_IQDDiag, &cachedInfo);
+        hr = library->GetTypeInfoOfGuid(IID_IQDDiag2, &cachedInfo);
         library->Release();
         if (FAILED(hr))
             return hr;

@@ -17,7 +17,8 @@ HRESULT register_type_library(const std::string& modulePath);
 // S_OK also when the library is not registered at all.
 HRESULT unregister_type_library(const std::string& modulePath);
 
-// The type information of IQDDiag from the registered library, loaded on
+// The type information of IQDDiag2 (IQDDiag's members and its own) from the
+// registered library, loaded on
 // first use and kept until release_diag_type_info. Not AddRef'ed.
 HRESULT diag_type_info(LCID locale, ITypeInfo** info);
 void release_diag_type_info();

@@ -68,31 +68,66 @@ std::size_t StreamChunks::next_size(char (&chunk)[ChunkSize])
     return length;
 }
 
+namespace {
+
+// Where a skip may leave the text: the last chunk start at or before limit.
+// Chunks start after each LF and every 511 characters within a line; the
+// chunk there is kept whole, so a needle that the next view completes is not
+// lost.
+std::size_t last_chunk_start(std::string_view text, std::size_t limit)
+{
+    const std::size_t lf = std::string_view(text.data(), limit).rfind('\n');
+    const std::size_t lineStart = lf == text.npos ? 0 : lf + 1;
+    return lineStart + (limit - lineStart) / (ChunkSize - 1) * (ChunkSize - 1);
+}
+
+// lines, counted up to limit, taken back to from: the line ends of
+// [from, limit) come off again. before is the CR state at the start of text.
+void count_back(LineCount& lines, std::string_view text, std::size_t from, std::size_t limit, bool before)
+{
+    const bool stateAtFrom = from > 0 ? text[from - 1] == '\r' : before;
+    LineCount span{0, stateAtFrom};
+    count_line_ends({text.data() + from, limit - from}, span);
+    lines.ends -= span.ends;
+    lines.afterCr = stateAtFrom;
+}
+
+} // namespace
+
 void StreamChunks::skip_until(std::string_view needle, LineCount* lines)
 {
     if (!blocks_)
         return;
     const std::size_t want = ChunkText + needle.size();
+    if (!lines) {
+        for (;;) {
+            const std::string_view text = rest(want);
+            const std::size_t hit = find_needle(text, needle);
+            if (hit == text.npos && text.size() < want) {
+                used_ += text.size();   // the input ends within this view
+                return;
+            }
+            used_ += last_chunk_start(text, hit != text.npos ? hit : text.size());
+            if (hit != text.npos)
+                return;
+        }
+    }
+    // Searching and counting in one pass; what the search passed beyond the
+    // chunk start it stops at is counted off again.
+    const NeedleForms forms(needle);
     for (;;) {
         const std::string_view text = rest(want);
-        const std::size_t hit = find_needle(text, needle);
-        if (hit == text.npos && text.size() < want) {
-            if (lines)
-                lines->add(text);
+        const bool before = lines->afterCr;
+        const SearchStop stop = find_counting(text, forms, *lines);
+        if (!stop.found && text.size() < want) {
+            count_line_ends({text.data() + stop.at, text.size() - stop.at}, *lines);
             used_ += text.size();   // the input ends within this view
             return;
         }
-        const std::size_t limit = hit != text.npos ? hit : text.size();
-        // Chunks start after each LF and every 511 characters within a line:
-        // move to the last chunk start at or before limit. The chunk there is
-        // kept whole, so a needle that the next view completes is not lost.
-        const std::size_t lf = std::string_view(text.data(), limit).rfind('\n');
-        const std::size_t lineStart = lf == text.npos ? 0 : lf + 1;
-        const std::size_t passed = lineStart + (limit - lineStart) / ChunkText * ChunkText;
-        if (lines)
-            lines->add({text.data(), passed});
+        const std::size_t passed = last_chunk_start(text, stop.at);
+        count_back(*lines, text, passed, stop.at, before);
         used_ += passed;
-        if (hit != text.npos)
+        if (stop.found || passed == 0)
             return;
     }
 }

@@ -4,7 +4,7 @@
 // callers keep a plain loop.
 #pragma once
 
-#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON))
+#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__))
 #define QD_BYTE_VECTORS 1
 
 #include <cstddef>

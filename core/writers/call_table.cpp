@@ -2,6 +2,8 @@
 // report as they pass, then shown through short names and fixed columns.
 #include "call_table.h"
 
+#include "findings_text.h"
+#include "key_rows.h"
 #include "key_table.h"
 #include "line_output.h"
 #include "number_text.h"
@@ -11,16 +13,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::size_t SetupRow = row_of("Call Setup Result code");
-constexpr std::size_t NegotiationRow = row_of("TX/RX Negotiation");
-constexpr std::size_t TxRateRow = row_of("TX data rate (Last/Init)");
-constexpr std::size_t RxRateRow = row_of("RX data rate (Last/Init)");
-constexpr std::size_t RetrainsRow = row_of("Retrains Requested/Granted");
-constexpr std::size_t RenegsRow = row_of("Renegs Requested/Granted");
-constexpr std::size_t CauseRow = row_of("Termination Cause");
-static_assert(std::max({SetupRow, NegotiationRow, TxRateRow, RxRateRow, RetrainsRow, RenegsRow, CauseRow}) <
-              KeyRowCount);
 
 constexpr std::string_view NoOkNote = "no OK";
 constexpr std::string_view SplitNote = "split";
@@ -135,6 +127,21 @@ void append_table_line(std::string& line, const auto& cellOf)
 }
 
 void write_line(std::string_view text) { append_line({text}); }
+
+// The column of findings stands after the notes, padded to their longest
+// text ("no OK, split"), so that it lines up.
+constexpr std::size_t FindingsAt = [] {
+    std::size_t at = 0;
+    for (const CallColumnFormat& format : CallColumns)
+        at += (format.width != 0 ? format.width : NoOkNote.size() + 2 + SplitNote.size()) + 1;
+    return at;
+}();
+
+void append_findings_cell(std::string& line, std::string_view cell)
+{
+    line.resize(std::max(line.size() + 1, FindingsAt), ' ');
+    append_shown(line, cell);
+}
 
 } // namespace
 
@@ -311,11 +318,29 @@ std::string call_table_line(const CallRow& call)
     return line;
 }
 
+void CallTableWriter::begin_report(const ReportHead& head)
+{
+    if (findings_)
+        findings_->begin_report();
+    builder_.begin(head);
+}
+
+void CallTableWriter::row(const ReportRow& row, const DecodeSlots& slots)
+{
+    if (findings_)
+        findings_->row(slots);
+    builder_.row(row);
+}
+
 void CallTableWriter::end_report(const ReportHead& head)
 {
     const CallRow& call = builder_.end(head);
-    if (!headerWritten_)
-        write_line(call_table_header());
+    if (!headerWritten_) {
+        std::string header = call_table_header();
+        if (findings_)
+            append_findings_cell(header, "Why");
+        write_line(header);
+    }
     headerWritten_ = true;
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
     if (!headingWritten_ && !name.empty()) {
@@ -327,6 +352,8 @@ void CallTableWriter::end_report(const ReportHead& head)
     headingWritten_ = true;
     line_.clear();
     append_call_table_line(line_, call);
+    if (findings_)
+        append_findings_cell(line_, findings_cell(findings_->findings()));
     write_line(line_);
     summary_.add(call);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "call_time.h"
+#include "report_findings.h"
 #include "report_writer.h"
 #include "short_names.h"
 
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,9 +132,16 @@ private:
 //     table.finish();
 class CallTableWriter final : public ReportWriter {
 public:
-    void begin_report(const ReportHead& head) override { builder_.begin(head); }
+    // findings: a last column "Why" with the count of each call's findings
+    // and its first one (-why).
+    explicit CallTableWriter(bool findings = false)
+        : findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
+    {
+    }
+
+    void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
-    void row(const ReportRow& row, const DecodeSlots&) override { builder_.row(row); }
+    void row(const ReportRow& row, const DecodeSlots& slots) override;
     void end_report(const ReportHead& head) override;
     void end_run(std::uint64_t reports) override;
 
@@ -149,6 +158,7 @@ private:
     bool headerWritten_ = false;
     bool headingWritten_ = false;   // the current input's name line
     CallSummary summary_;
+    std::unique_ptr<ReportFindings> findings_;
 };
 
 // The header line and the line of one call, as the table writes them.

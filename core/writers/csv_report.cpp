@@ -2,6 +2,8 @@
 // everything else is text.
 #include "csv_report.h"
 
+#include "findings_text.h"
+
 #include "call_time.h"
 #include "item_numbers.h"
 #include "number_text.h"
@@ -127,12 +129,16 @@ void CsvWriter::write_header()
             header += ',';
         header += name;
     }
+    if (findings_)
+        header += ",findings";
     header += RecordEnd;
     sink_(header);
 }
 
 void CsvWriter::begin_report(const ReportHead&)
 {
+    if (findings_)
+        findings_->begin_report();
     reported_ = {};
     messages_.clear();
 }
@@ -145,8 +151,10 @@ void CsvWriter::message(LinePieces text, std::uint64_t)
         messages_ += piece;
 }
 
-void CsvWriter::row(const ReportRow& r, const DecodeSlots&)
+void CsvWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
+    if (findings_)
+        findings_->row(slots);
     reported_[r.row] = true;
     values_[r.row][0] = r.first;
     values_[r.row][1] = r.second;
@@ -179,6 +187,10 @@ void CsvWriter::end_report(const ReportHead& head)
     }
     out += ',';
     append_csv_text(out, messages_);
+    if (findings_) {
+        out += ',';
+        append_csv_text(out, findings_field(findings_->findings()));
+    }
     out += RecordEnd;
     sink_(out);
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "key_table.h"
+#include "report_findings.h"
 #include "report_writer.h"
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,11 @@ void append_csv_text(std::string& out, std::string_view field);
 
 class CsvWriter final : public ReportWriter {
 public:
-    explicit CsvWriter(ByteSink sink) : sink_(sink) {}
+    // findings: a last column "findings", each finding a line of it (-why).
+    explicit CsvWriter(ByteSink sink, bool findings = false)
+        : sink_(sink), findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
+    {
+    }
 
     // A report's messages and values are kept until its record is written
     // whole, at its end.
@@ -53,4 +59,5 @@ private:
     std::array<bool, KeyRowCount> reported_{};
     std::string messages_;
     std::string record_;
+    std::unique_ptr<ReportFindings> findings_;
 };

@@ -4,6 +4,7 @@
 #include "json_lines.h"
 
 #include "json_call_fields.h"
+#include "json_findings.h"
 #include "json_text.h"
 #include "number_text.h"
 
@@ -124,6 +125,8 @@ std::string& object_text()
 
 void JsonLinesWriter::begin_report(const ReportHead&)
 {
+    if (findings_)
+        findings_->begin_report();
     items_.clear();
     messages_.clear();
 }
@@ -136,6 +139,8 @@ void JsonLinesWriter::message(LinePieces text, std::uint64_t line)
 
 void JsonLinesWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
+    if (findings_)
+        findings_->row(slots);
     std::string& out = items_;
     separate(out);
     out += item_starts()[r.row];
@@ -182,6 +187,8 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     out += messages_;
     out += ']';
     append_json_call_fields(out, head);
+    if (findings_)
+        append_json_findings(out, findings_->findings());
     out += '}';
     append_line({out});
     items_.clear();

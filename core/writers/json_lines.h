@@ -1,6 +1,7 @@
 // JSON Lines: one object per report, on one line, through append_line.
 #pragma once
 
+#include "report_findings.h"
 #include "report_writer.h"
 
 #include <memory>
@@ -8,6 +9,12 @@
 
 class JsonLinesWriter final : public ReportWriter {
 public:
+    // findings: each object ends with the report's "findings" array (-why).
+    explicit JsonLinesWriter(bool findings = false)
+        : findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
+    {
+    }
+
     RawValues* raw_values() override { return raw_.get(); }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
@@ -23,4 +30,5 @@ private:
     std::unique_ptr<RawValues> raw_ = std::make_unique<RawValues>();
     std::string items_;
     std::string messages_;
+    std::unique_ptr<ReportFindings> findings_;
 };

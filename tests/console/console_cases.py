@@ -115,7 +115,7 @@ class ProductVersion:
 VERSION = [ProductVersion(), Notice("")]
 # Every option --help must show, each on a line of its own.
 HELP_OPTIONS = ["+TEXT", "-prefix TEXT", "-noprefix", "-all, --all", "-json, --json", "-csv, --csv",
-                "-calls, --calls", "--color=WHEN", "-h, -?, ?", "--help", "--version"]
+                "-calls, --calls", "-why, --why", "--color=WHEN", "-h, -?, ?", "--help", "--version"]
 
 
 # --- inputs and their reports ----------------------------------------------

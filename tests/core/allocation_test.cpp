@@ -1,9 +1,12 @@
 // A stream decode must not allocate: it runs in fixed buffers whatever the
 // size of its input. Every operator new of this test program is counted.
 #include "decoder.h"
+#include "findings.h"
+#include "key_table.h"
 #include "line_output.h"
 #include "report_buffer.h"
 #include "temp_file.h"
+#include "value_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,27 @@ TEST(Allocation, StreamDecodeAllocatesNothing)
         EXPECT_EQ(during, 0) << "read ahead: " << readAhead;
         EXPECT_EQ(linesSeen, 10);   // the decode did run: 2 messages, 8 rows
     }
+}
+
+// The findings work in their own fixed storage too, so that a small build
+// could show them.
+TEST(Allocation, FindingsAllocateNothing)
+{
+    static DecodeSlots slots;
+    const struct { std::uint32_t key; const char* value; } pairs[] = {
+        {0x10, "2C"}, {0x12, "40"}, {0x20, "C"}, {0x21, "C"}, {0x22, "BB8"}, {0x23, "960"}, {0x34, "6720"},
+        {0x26, "7080"}, {0x32, "2"}, {0x33, "1"}, {0x40, "0"}, {0x43, "3"}, {0x54, "1"}, {0x60, "3C"}, {0x61, "1"},
+    };
+    for (const auto& p : pairs) {
+        const auto hit = lookup_key(p.key);
+        ASSERT_TRUE(hit);
+        decode_value(slots, p.key, hit->row, hit->slot, p.value);
+    }
+    static Findings findings;
+    const long before = allocations;
+    find_findings(slots, findings);
+    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(findings.count, RuleCount);   // every rule fired, none cut short
 }
 
 } // namespace

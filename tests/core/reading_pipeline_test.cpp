@@ -4,6 +4,7 @@
 #include "every_report.h"
 #include "first_report.h"
 #include "json_lines.h"
+#include "line_count.h"
 #include "line_output.h"
 #include "reports.h"
 #include "temp_file.h"
@@ -185,6 +186,28 @@ TEST(LineNumbers, OneRuleInEveryReading)
             EXPECT_EQ(out.memory, out.byBlock);
         }
     }
+}
+
+// Lines counted across the views of a long log: 64 KiB blocks from a
+// stream, one view from memory, and chunk by chunk.
+TEST(LineNumbers, CountedAlikeAcrossViews)
+{
+    std::string log;
+    std::uint32_t seed = 7;
+    const std::string ends[] = {"\n", "\r\n", "\r", "\0x\n"s, "<2A4D3263\r"};
+    while (log.size() < 300000) {
+        seed = seed * 1103515245 + 12345;
+        log.append((seed >> 16) % 700, 'x');
+        log += ends[(seed >> 8) % 5];
+    }
+    LineCount reference;
+    reference.add(log);
+    log += "DIAG <2A4D3263 1=0>\nOK\n";
+    const std::string want = "{\"report\":1,\"line\":" + std::to_string(reference.ends + 1) + ",";
+    const Outputs out = read_three_ways(Reading::FirstReport, true, log);
+    EXPECT_TRUE(out.memory.starts_with(want)) << out.memory;
+    EXPECT_EQ(out.memory, out.byLine);
+    EXPECT_EQ(out.memory, out.byBlock);
 }
 
 } // namespace

@@ -312,6 +312,46 @@ def file_cases(d, exe, work):
     check(d.close() == "0", "exit code 0 after the dialogs")
 
 
+def every_report_cases(d, exe, work, wine, qd):
+    """The every-report view from the command line and from the settings
+    file, against qd -all; the default view's word on reports only that
+    reading finds."""
+    shutil.copy(ROOT / "examples" / "calls.log", work / "calls.log")
+    other = work / "other-stamps.log"
+    other.write_bytes(b"[09:40:19] DIAG <2A4D3263 0=10 1=7 60=3C>\r\n[09:40:20] OK\r\n"
+                      b"[09:41:19] DIAG <2A4D3263 0=10 1=4 60=3D>\r\n[09:41:20] OK\r\n")
+    everything = qd_body(["-all"], qd, wine, "calls.log", work)
+    first = everything[:everything.index("Report 2 at line")]
+    check(first.startswith("Report 1 at line"), "qd -all writes the first report", "Report 1", first[:40])
+    view_folder = work / "view"
+    view_folder.mkdir()
+    copy = view_folder / "#qdw.exe"
+    shutil.copy(exe, copy)
+    shutil.copy(work / "calls.log", view_folder / "calls.log")
+    (view_folder / "#qdw.ini").write_bytes(b"[Default]\r\nEveryReport=1\r\n")
+    LVM_GETITEMCOUNT = 0x1004
+    for what, folder, program, args in (("-all", work, exe, ["-all", "calls.log"]),
+                                        ("EveryReport=1", view_folder, copy, ["calls.log"])):
+        d.start(folder, program, *args)
+        check(d.ask("main", WAIT_MS) is not None, f"{what}: main window")
+        got = d.wait_report(lambda t: t.startswith("Report 1"))
+        check(got == first, f"{what}: the first call's report as qd -all writes it", first[:80], got[:80])
+        check(d.ask("tolist", LVM_GETITEMCOUNT, 0, 0) == "4", f"{what}: four calls in the table",
+              "4", d.ask("tolist", LVM_GETITEMCOUNT, 0, 0))
+        check(d.status(0) == "calls.log", f"{what}: status part 0", "calls.log", d.status(0))
+        check(d.close() == "0", f"{what}: exit code 0")
+    # The default view: the report of its own rules, the hint in part 0.
+    d.start(work, exe, "other-stamps.log")
+    d.ask("main", WAIT_MS)
+    got = d.wait_report(lambda t: t != "")
+    expected = qd_body([], qd, wine, "other-stamps.log", work)
+    check(got == expected, "default view: the report of the default rules", expected, got)
+    hint = "2 reports: Every Report (F4) shows them"
+    check(d.status(0) == hint, "default view: part 0 tells of the other reports", hint, d.status(0))
+    check(d.ask("tolist", LVM_GETITEMCOUNT, 0, 0) == "0", "default view: the hidden table is empty")
+    check(d.close() == "0", "default view: exit code 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qdw", required=True)
@@ -340,7 +380,8 @@ def main():
                       lambda: settings_cases(d, exe, work, wine, args.qd),
                       lambda: open_errors(d, exe, work, args.holder, wine),
                       lambda: clipboard_cases(d, exe, work),
-                      lambda: file_cases(d, exe, work)):
+                      lambda: file_cases(d, exe, work),
+                      lambda: every_report_cases(d, exe, work, wine, args.qd)):
             try:
                 group()
             finally:

@@ -11,6 +11,7 @@
  *   status PART                    text of a status-bar part
  *   post MSG WPARAM LPARAM         post to the main window
  *   tobox MSG WPARAM LPARAM        send to the report box, answer its result
+ *   tolist MSG WPARAM LPARAM       send to the call table, answer its result
  *   drop PATH<TAB>PATH...          drop files on the main window
  *   dialog MS<TAB>NAME             fill a file dialog's name and press OK
  *   find MS ID                     wait for a dialog holding control ID
@@ -213,7 +214,7 @@ int main(void)
             free(text);
         } else if (strcmp(line, "status") == 0) {
             status_text(atoi(arguments));
-        } else if (strcmp(line, "post") == 0 || strcmp(line, "tobox") == 0) {
+        } else if (strcmp(line, "post") == 0 || strcmp(line, "tobox") == 0 || strcmp(line, "tolist") == 0) {
             unsigned long message = 0, wParam = 0;
             long lParam = 0;
             sscanf(arguments, "%lu %lu %ld", &message, &wParam, &lParam);
@@ -222,7 +223,9 @@ int main(void)
                 answer("ok");
             } else {
                 char text[64];
-                sprintf(text, "ok %ld", (long)SendMessageA(reportBox, (UINT)message, (WPARAM)wParam, (LPARAM)lParam));
+                /* The call table is the window's control 1005. */
+                HWND target = strcmp(line, "tobox") == 0 ? reportBox : GetDlgItem(mainWindow, 1005);
+                sprintf(text, "ok %ld", (long)SendMessageA(target, (UINT)message, (WPARAM)wParam, (LPARAM)lParam));
                 answer(text);
             }
         } else if (strcmp(line, "drop") == 0) {

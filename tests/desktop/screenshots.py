@@ -21,6 +21,7 @@ from desktop_cases import WAIT_MS, Driver, win_path  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 EXAMPLE = ROOT / "examples" / "v90-plain.log"
+CALLS = ROOT / "examples" / "calls.log"
 
 
 def grab(driver, out, margin_below=0):
@@ -81,9 +82,26 @@ def main():
             grab(d, out / "about-box.png")
         finally:
             d.ask("kill")
+        # The every-report view of a log of four calls, the window maximized
+        # so that every column of the table shows; the second call chosen.
+        calls = work / "calls.log"
+        calls.write_bytes(CALLS.read_bytes())
+        try:
+            d.start(work, Path(args.qdw).resolve(), "-all", calls.name)
+            if d.ask("main", WAIT_MS) is None:
+                raise RuntimeError("the main window did not appear")
+            d.wait_report(lambda t: t.startswith("Report 1"))
+            d.ask("post", 0x0112, 0xF030, 0)   # WM_SYSCOMMAND SC_MAXIMIZE
+            wait_for(lambda: d.status(1) != "", "the layout")
+            d.ask("tolist", 0x0100, 0x28, 0)   # WM_KEYDOWN VK_DOWN: the next call
+            wait_for(lambda: d.report().startswith("Report 2"), "the second call's report")
+            time.sleep(0.3)
+            grab(d, out / "every-report-view.png")
+        finally:
+            d.ask("kill")
             d.process.stdin.close()
             d.process.wait(timeout=30)
-    for name in ("main-window.png", "file-menu.png", "about-box.png"):
+    for name in ("main-window.png", "file-menu.png", "about-box.png", "every-report-view.png"):
         print(out / name)
     return 0
 

@@ -104,6 +104,7 @@ TestWindow::TestWindow(OpenOptions options)
     mainWindow.instance = GetModuleHandleA(nullptr);
     mainWindow.clipboardViewer = options.clipboardViewer;
     mainWindow.startupFile = options.startupFile;
+    mainWindow.everyReport = options.everyReport;
     set_report_buffer(&report_);
     forget_quit();
     window_ = CreateDialogParamA(mainWindow.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);

@@ -26,6 +26,7 @@ void pump_pending();
 struct OpenOptions {
     bool clipboardViewer = false;
     const char* startupFile = nullptr;
+    bool everyReport = false;
 };
 
 // The main window as desktop_main makes it, with a fresh state and report

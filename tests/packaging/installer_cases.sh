@@ -1,3 +1,5 @@
+    ends_with_line "$1\\${shortcuts[$name]}" <<<"$texts" ||
+      { echo "  $name does not open $1\\${shortcuts[$name]}; its texts: $texts"; ok=1; }
 #!/usr/bin/env bash
 # Silent install, upgrade and uninstall of the Windows installer under Wine.
 #
@@ -32,7 +34,18 @@ default_dir_w='C:\Program Files\Qalimo Diagnostics'
 other_dir_w='C:\Qalimo Old'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QalimoDiagnostics'
 environment_key='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
-shortcut_u='ProgramData/Microsoft/Windows/Start Menu/Programs/Qalimo Diagnostics.lnk'
+menu_folder_u='ProgramData/Microsoft/Windows/Start Menu/Programs/Qalimo Diagnostics'
+# The Start-menu folder: each shortcut and what it opens in the install folder.
+declare -A shortcuts=(
+  ['Qalimo Diagnostics.lnk']='#qdw.exe'
+  ['Guide.lnk']='guide.txt'
+  ['Examples.lnk']='examples'
+  ['Uninstall.lnk']='uninstall.exe'
+)
+# A build with the web page has its shortcut in the folder too.
+if [[ -d $stage/web ]]; then
+  shortcuts['Qalimo Diagnostics web page.lnk']='web\index.html'
+fi
 work_w='C:\qdtest'
 logs=(v34-timestamped.log v90-plain.log)
 # The setup and the uninstaller wait up to 20 s for a running server to end
@@ -146,7 +159,16 @@ client_decodes_like_qd() { # client_decodes_like_qd DIR_W
 installed_files_are() { # installed_files_are DIR_U: exactly our files, as shipped
   local dir_u=$1 listing log ok=0
   listing=$(find "$dir_u" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
-  [[ $listing == "#qdw.exe examples guide.txt qd.exe uninstall.exe " ]] || { echo "  files: $listing"; ok=1; }
+  # A build with the web page ships it in the folder web, as staged.
+  local expected="#qdw.exe examples guide.txt qd.exe uninstall.exe "
+  [[ -d $stage/web ]] && expected+="web "
+  [[ $listing == "$expected" ]] || { echo "  files: $listing"; ok=1; }
+  if [[ -d $stage/web ]]; then
+    listing=$(find "$dir_u/web" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
+    [[ $listing == "$(cd "$stage/web" && find . -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')" ]] ||
+      { echo "  web: $listing"; ok=1; }
+    diff -r "$stage/web" "$dir_u/web" >/dev/null || { echo "  the web page differs from the staged one"; ok=1; }
+  fi
   listing=$(find "$dir_u/examples" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
   [[ $listing == "$(printf '%s ' "${examples[@]}")" ]] || { echo "  examples: $listing"; ok=1; }
   for log in "${examples[@]}"; do
@@ -207,11 +229,28 @@ qd_runs_from_path() { # qd_runs_from_path DIR_W
   [[ -n $by_path && $by_name == "$by_path" ]] || { echo "  qd.exe by name said: ${by_name:0:200}"; return 1; }
 }
 
-shortcut_targets() { # shortcut_targets DIR_W
-  local lnk=$drive_c/$shortcut_u texts
-  [[ -f $lnk ]] || { echo "  no shortcut $lnk"; return 1; }
-  texts=$(strings -a "$lnk"; strings -a -el "$lnk")
-  grep -qiF "$1\\#qdw.exe" <<<"$texts" || { echo "  shortcut texts: $texts"; return 1; }
+# ends_with_line TEXT: some line of standard input ends with TEXT, case ignored.
+ends_with_line() {
+  local line
+  while IFS= read -r line; do
+    [[ ${line,,} == *"${1,,}" ]] && return 0
+  done
+  return 1
+}
+
+shortcut_targets() { # shortcut_targets DIR_W: the folder holds exactly the shortcuts, each to its target
+  local folder=$drive_c/$menu_folder_u name lnk texts ok=0 found
+  found=$(cd "$folder" 2>/dev/null && ls -A | sort)
+  [[ $found == "$(printf '%s\n' "${!shortcuts[@]}" | sort)" ]] ||
+    { echo "  the Start-menu folder holds: ${found:-nothing}"; ok=1; }
+  for name in "${!shortcuts[@]}"; do
+    lnk=$folder/$name
+    [[ -f $lnk ]] || { echo "  no shortcut $lnk"; ok=1; continue; }
+    texts=$(strings -a "$lnk"; strings -a -el "$lnk")
+    ends_with_line "$1\\${shortcuts[$name]}" <<<"$texts" ||
+      { echo "  $name does not open $1\\${shortcuts[$name]}; its texts: $texts"; ok=1; }
+  done
+  return $ok
 }
 
 uninstall_entry_is() { # uninstall_entry_is DIR_W
@@ -250,7 +289,8 @@ check_installed() { # check_installed DIR_W CASE
   dir_u=$(unix_path "$dir_w")
   check "$what: the folder holds the programs, the guide, the example logs and uninstall.exe as shipped" \
     installed_files_are "$dir_u"
-  check "$what: the Start-menu shortcut opens $dir_w\\#qdw.exe" shortcut_targets "$dir_w"
+  check "$what: the Start-menu folder opens the program, the guide, the examples and the uninstaller" \
+    shortcut_targets "$dir_w"
   check "$what: the Add/Remove Programs entry names $dir_w and version $version" uninstall_entry_is "$dir_w"
   check "$what: the server is registered at $dir_w\\#qdw.exe" server_registered_at "$dir_u"
   check "$what: a VBScript client decodes through the installed server as qd.exe does" \

@@ -115,8 +115,20 @@ def decode_examples(qd, env=None):
     return outputs
 
 
-def check_tree(root, qd_built, build_dir, what, man_name="qd.1.gz"):
+def web_page_files(opts):
+    """The web page's files the build ships (--web-page DIR: its folder), as
+    paths below the prefix; none when the build has no web page."""
+    if not opts.web_page:
+        return {}
+    return {f"share/{PACKAGE}/web/{name}": Path(opts.web_page) / name for name in opts.web_files.split(",")}
+
+
+def check_tree(root, qd_built, build_dir, what, man_name="qd.1.gz", web_page=None):
     """The installed layout below root (a prefix such as /usr)."""
+    for installed, built in (web_page or {}).items():
+        copy = root / installed
+        check(copy.is_file() and copy.read_bytes() == built.read_bytes(),
+              f"{what}: the web page's {installed} is the built one", str(built), str(copy))
     qd = root / "bin/qd"
     check(qd.is_file() and os.access(qd, os.X_OK), f"{what}: bin/qd is an executable", str(qd), None)
     man = root / "share/man/man1" / man_name
@@ -148,7 +160,7 @@ def check_install(opts):
     prefix = fresh_dir(Path(opts.work)) / "prefix"
     res = run(["cmake", "--install", opts.build_dir, "--prefix", str(prefix)])
     check(res.returncode == 0, "cmake --install succeeds", 0, res.stderr.decode())
-    check_tree(prefix, opts.qd, opts.build_dir, "cmake --install")
+    check_tree(prefix, opts.qd, opts.build_dir, "cmake --install", web_page=web_page_files(opts))
 
 
 def deb_field(deb, name):
@@ -204,7 +216,8 @@ def check_deb(opts):
     files = sorted(line.split()[-1].removeprefix("./") for line in listing if not line.startswith("d"))
     expected_files = sorted(
         ["usr/bin/qd", "usr/share/man/man1/qd.1.gz", f"usr/{DOC_DIR}/copyright"]
-        + [f"usr/{DOC_DIR}/examples/{log.name}" for log in EXAMPLES])
+        + [f"usr/{DOC_DIR}/examples/{log.name}" for log in EXAMPLES]
+        + [f"usr/{name}" for name in web_page_files(opts)])
     check(files == expected_files, "the package holds exactly its files", expected_files, files)
     users = {tuple(line.split()[1].split("/")) for line in listing}
     check(users == {("root", "root")}, "every file belongs to root", {("root", "root")}, users)
@@ -212,7 +225,7 @@ def check_deb(opts):
     root = work / "root"
     res = run(["dpkg", "-x", str(deb), str(root)])
     check(res.returncode == 0, "dpkg -x unpacks the package", 0, res.stderr.decode())
-    check_tree(root / "usr", opts.qd, opts.build_dir, "package")
+    check_tree(root / "usr", opts.qd, opts.build_dir, "package", web_page=web_page_files(opts))
     file_type = run(["file", "-b", str(root / "usr/bin/qd")]).stdout.decode()
     check("not stripped" not in file_type, "the packaged program is stripped", "stripped", file_type)
 
@@ -225,6 +238,8 @@ def main():
     parser.add_argument("--version")
     parser.add_argument("--build-dir")
     parser.add_argument("--work")
+    parser.add_argument("--web-page")
+    parser.add_argument("--web-files", default="")
     opts = parser.parse_args()
     {"man": check_man, "install": check_install, "deb": check_deb}[opts.what](opts)
     if failures:

@@ -13,11 +13,13 @@ const std::string AppId = QD_GUID_TEXT(QD_APPID_GUID);
 const std::string ClsId = QD_GUID_TEXT(QD_CLSID_GUID);
 const std::string LibId = QD_GUID_TEXT(QD_LIBID_GUID);
 const std::string InterfaceId = QD_GUID_TEXT(QD_IID_GUID);
+const std::string Interface2Id = QD_GUID_TEXT(QD_IID2_GUID);
 
 // The trees of HKEY_CLASSES_ROOT that registration writes.
 const char* const OurTrees[] = {"Qdw.QDDiag.1", "Qdw.QDDiag", "CLSID\\" QD_GUID_TEXT(QD_CLSID_GUID),
                                 "AppID\\" QD_GUID_TEXT(QD_APPID_GUID), "AppID\\#qdw.EXE",
-                                "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID), "Interface\\" QD_GUID_TEXT(QD_IID_GUID)};
+                                "TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID), "Interface\\" QD_GUID_TEXT(QD_IID_GUID),
+                                "Interface\\" QD_GUID_TEXT(QD_IID2_GUID)};
 
 std::vector<std::string> our_registry()
 {
@@ -38,9 +40,10 @@ std::string short_form(const std::string& path)
 std::vector<std::string> expected_registry(const std::string& program)
 {
     const std::string clsidKey = "CLSID\\" + ClsId;
-    const std::string libKey = "TypeLib\\" + LibId + "\\1.0";
+    const std::string libKey = "TypeLib\\" + LibId + "\\1.1";
     const std::string folder = program.substr(0, program.rfind('\\') + 1);
     const std::string iidKey = "Interface\\" + InterfaceId;
+    const std::string iid2Key = "Interface\\" + Interface2Id;
     std::vector<std::string> lines = {
         "Qdw.QDDiag.1",
         "Qdw.QDDiag.1\t@=QDDiag Class",
@@ -82,16 +85,22 @@ std::vector<std::string> expected_registry(const std::string& program)
         libKey + "\\FLAGS\t@=8",
         libKey + "\\HELPDIR",
         libKey + "\\HELPDIR\t@=" + folder,
-        iidKey,
-        iidKey + "\t@=IQDDiag",
-        iidKey + "\\ProxyStubClsid",
-        iidKey + "\\ProxyStubClsid\t@={00020424-0000-0000-C000-000000000046}",
-        iidKey + "\\ProxyStubClsid32",
-        iidKey + "\\ProxyStubClsid32\t@={00020424-0000-0000-C000-000000000046}",
-        iidKey + "\\TypeLib",
-        iidKey + "\\TypeLib\t@=" + LibId,
-        iidKey + "\\TypeLib\tVersion=1.0",
     };
+    // Both interfaces, marshalled from the library's description.
+    for (const auto& [key, name] : {std::pair{iidKey, "IQDDiag"}, std::pair{iid2Key, "IQDDiag2"}}) {
+        const std::string more[] = {
+            key,
+            key + "\t@=" + name,
+            key + "\\ProxyStubClsid",
+            key + "\\ProxyStubClsid\t@={00020424-0000-0000-C000-000000000046}",
+            key + "\\ProxyStubClsid32",
+            key + "\\ProxyStubClsid32\t@={00020424-0000-0000-C000-000000000046}",
+            key + "\\TypeLib",
+            key + "\\TypeLib\t@=" + LibId,
+            key + "\\TypeLib\tVersion=1.1",
+        };
+        lines.insert(lines.end(), std::begin(more), std::end(more));
+    }
     // In the order our_registry gives: each tree sorted by itself.
     std::vector<std::string> ordered;
     for (const char* tree : OurTrees) {

@@ -106,7 +106,7 @@ TEST(RegistrationBoxes, SuccessAndFailureAreTold)
         }
         if (c.path == register_server && c.exitCode == S_OK) {
             EXPECT_EQ(sandbox.value("Qdw.QDDiag\\CurVer"), "Qdw.QDDiag.1");
-            EXPECT_TRUE(sandbox.has_key("TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\1.0\\0\\win32"));
+            EXPECT_TRUE(sandbox.has_key("TypeLib\\" QD_GUID_TEXT(QD_LIBID_GUID) "\\" QD_TYPELIB_VERSION_TEXT "\\0\\win32"));
         }
     }
 }

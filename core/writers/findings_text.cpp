@@ -1,0 +1,37 @@
+// The findings' lines go after the inner writer's rows and before whatever
+// it writes at the end of a report.
+#include "findings_text.h"
+
+#include "number_text.h"
+
+void write_finding_lines(const Findings& findings)
+{
+    for (const Finding& f : findings)
+        append_line({"Finding: ", f.text_view()});
+}
+
+void FindingsTextWriter::end_report(const ReportHead& head)
+{
+    write_finding_lines(findings_.findings());
+    inner_.end_report(head);
+}
+
+std::string findings_cell(const Findings& findings)
+{
+    NumberRoom count;
+    std::string cell(number_text(findings.count, count));
+    if (findings.count != 0)
+        cell.append(": ").append(findings.begin()->text_view());
+    return cell;
+}
+
+std::string findings_field(const Findings& findings)
+{
+    std::string field;
+    for (const Finding& f : findings) {
+        if (!field.empty())
+            field += '\n';
+        field += f.text_view();
+    }
+    return field;
+}

@@ -1,0 +1,141 @@
+// A virtual list view: the rows are the view's own, the list asks for the
+// cells it shows, so that 100 000 calls fill at once.
+#include "call_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+const std::vector<CallRow>* shownRows = nullptr;
+std::vector<std::size_t> order;   // shown position -> index into rows
+int sortedColumn = -1;
+bool descending = false;
+
+int average_char_width(HWND list)
+{
+    HDC dc = GetDC(list);
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return metrics.tmAveCharWidth > 0 ? static_cast<int>(metrics.tmAveCharWidth) : 8;
+}
+
+// The column's order: numbers as numbers, the rest by their text.
+bool before(const CallRow& a, const CallRow& b, CallColumn column)
+{
+    switch (column) {
+    case CallColumn::Report:
+        return a.report < b.report;
+    case CallColumn::Line:
+        return a.line < b.line;
+    default: {
+        CallCellText roomA, roomB;
+        return call_cell(a, column, roomA) < call_cell(b, column, roomB);
+    }
+    }
+}
+
+void sort_by(int column)
+{
+    if (!shownRows || column < 0 || static_cast<std::size_t>(column) >= CallColumns.size())
+        return;
+    descending = column == sortedColumn ? !descending : false;
+    sortedColumn = column;
+    const CallColumn which = CallColumns[static_cast<std::size_t>(column)].column;
+    const auto& rows = *shownRows;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return descending ? before(rows[b], rows[a], which) : before(rows[a], rows[b], which);
+    });
+}
+
+} // namespace
+
+HWND create_call_list(HWND parent, int id)
+{
+    const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                                WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+                                0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+    if (!list)
+        return nullptr;
+    SendMessageA(list, WM_SETFONT, static_cast<WPARAM>(SendMessageA(parent, WM_GETFONT, 0, 0)), FALSE);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    const int charWidth = average_char_width(list);
+    for (std::size_t i = 0; i < CallColumns.size(); ++i) {
+        const CallColumnFormat& format = CallColumns[i];
+        std::string title(format.title);
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = format.rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.cx = charWidth * static_cast<int>((format.width ? format.width : 10) + 1);
+        column.pszText = title.data();
+        SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
+    return list;
+}
+
+void fill_call_list(HWND list, const std::vector<CallRow>* rows)
+{
+    shownRows = rows;
+    order.resize(rows ? rows->size() : 0);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    sortedColumn = -1;
+    descending = false;
+    ListView_SetItemCountEx(list, static_cast<int>(order.size()), 0);
+    if (!order.empty()) {
+        ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(list, 0, FALSE);
+    }
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+int selected_call(HWND list)
+{
+    const int item = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    if (item < 0 || static_cast<std::size_t>(item) >= order.size())
+        return -1;
+    return static_cast<int>(order[static_cast<std::size_t>(item)]);
+}
+
+bool on_call_list_notify(const NMHDR* header, LRESULT& result)
+{
+    result = 0;
+    if (header->code == LVN_GETDISPINFOA) {
+        auto* info = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
+        LVITEMA& item = info->item;
+        if (!(item.mask & LVIF_TEXT) || !shownRows || item.iItem < 0 ||
+            static_cast<std::size_t>(item.iItem) >= order.size() || item.iSubItem < 0 ||
+            static_cast<std::size_t>(item.iSubItem) >= CallColumns.size() || item.cchTextMax <= 0)
+            return true;
+        CallCellText room;
+        const std::string_view cell =
+            call_cell((*shownRows)[order[static_cast<std::size_t>(item.iItem)]],
+                      CallColumns[static_cast<std::size_t>(item.iSubItem)].column, room);
+        const std::size_t length = std::min(cell.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+        std::memcpy(item.pszText, cell.data(), length);
+        item.pszText[length] = '\0';
+        return true;
+    }
+    if (header->code == LVN_COLUMNCLICK) {
+        const int selected = selected_call(header->hwndFrom);
+        sort_by(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
+        // The selection stays with its call.
+        const auto at = std::find(order.begin(), order.end(), static_cast<std::size_t>(selected));
+        if (selected >= 0 && at != order.end()) {
+            const int item = static_cast<int>(at - order.begin());
+            ListView_SetItemState(header->hwndFrom, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_EnsureVisible(header->hwndFrom, item, FALSE);
+        }
+        InvalidateRect(header->hwndFrom, nullptr, TRUE);
+        return true;
+    }
+    return false;
+}

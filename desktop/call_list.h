@@ -1,0 +1,23 @@
+// The call table of the every-report view: a list view of one row per
+// report with the call-table columns, filled on demand from the rows it is
+// given, sortable by a click on a column's header.
+#pragma once
+
+#include "call_table.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <vector>
+
+// Makes the hidden list view as a child of parent.
+HWND create_call_list(HWND parent, int id);
+
+// Shows rows in the order of the log; the first row selected when there is
+// one. rows must stay valid until the next call.
+void fill_call_list(HWND list, const std::vector<CallRow>* rows);
+
+// The index into rows of the selected row, or -1.
+int selected_call(HWND list);
+
+// The list's notifications: cell texts and header clicks. True when handled.
+bool on_call_list_notify(const NMHDR* header, LRESULT& result);

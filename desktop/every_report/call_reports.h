@@ -1,0 +1,39 @@
+// Every report of a log or a text for the window's call view: the text that
+// `qd -all` writes after its banner, where each report lies in it, one
+// CallRow per report and the summary line, all from one reading.
+#pragma once
+
+#include "call_table.h"
+#include "report_buffer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ReportSpan {
+    std::size_t begin = 0;   // in CallReports::text, its header line first
+    std::size_t end = 0;
+};
+
+struct CallReports {
+    ReportBuffer text;               // CR LF lines with the line prefix, ended by the count line
+    std::vector<ReportSpan> spans;   // one per report, in the order of the log
+    std::vector<CallRow> rows;       // the same order
+    std::string summary;
+    int readError = 0;               // errno of a failed read of a stream
+
+    std::string_view report(std::size_t i) const
+    {
+        return {text.text + spans[i].begin, spans[i].end - spans[i].begin};
+    }
+};
+
+// Empties reports and fills it. May throw std::bad_alloc; text.linesLost
+// tells of lines that found no room. Uses the process-wide line sink for
+// the reading's time, not the current report buffer: it may run on a thread
+// of its own while no other decode runs.
+void read_call_reports(std::string_view text, CallReports& reports);
+// An open text stream, read to its end and left open.
+void read_call_reports(std::FILE* stream, CallReports& reports);

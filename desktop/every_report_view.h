@@ -1,0 +1,44 @@
+// The every-report view: the call table above the report box, its summary
+// under it, and in the report box the report of the selected call as the
+// console's -all writes it. Off, the window is the default view.
+#pragma once
+
+#include <cstdio>
+#include <windows.h>
+
+// The table and the summary line, hidden until the view is turned on.
+void create_every_report_controls(HWND window);
+
+// Turns the view on or off: check mark, controls, layout, and the last
+// source read again in the view's way.
+void set_every_report_view(HWND window, bool on);
+
+// Places the table and the summary in the top of the client area and
+// returns the height they take (0 with the view off).
+int lay_out_every_report(int width, int height);
+
+// The decodes of the view: a log file already opened, and the clipboard.
+// They fill the table and show the first call's report.
+void view_log_file(std::FILE* file, const char* name);
+void view_clipboard();
+
+// The window's message when a reading beside its thread has ended.
+inline constexpr UINT WM_EVERY_REPORT_READ = WM_APP + 1;
+
+// True while a long clipboard text is read beside the window's thread; the
+// request of the caller is then made once the reading has ended.
+bool every_report_reading_beside();
+// Takes the result of that reading into the view (WM_EVERY_REPORT_READ).
+void on_every_report_read(HWND window);
+// Waits for a reading still running and drops its result; at the window's end.
+void end_every_report_reading();
+
+// The selected call's report into the report box.
+void show_selected_call();
+
+// The save dialog, then the banner and every report, as `qd -all` writes
+// them.
+void save_all_reports(HWND owner);
+
+// Handles the table's notifications; true when it did.
+bool on_every_report_notify(HWND window, LPARAM lParam, LRESULT& result);

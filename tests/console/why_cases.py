@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Checks of `qd -why` through the program, in every output it goes with.
+
+- The text report with -why is the report without it plus "Finding: " lines,
+  which stand right under each report's rows (default mode and -all).
+- Each JSON object with -why is the object without it plus a "findings"
+  array whose texts are the text report's findings of the same report; each
+  finding names a known rule, and its "items" are the items that rule rests
+  on, each among the object's own items and quoted in the finding's text.
+- A log made to set off every rule gives each rule's finding.
+
+    python3 tests/console/why_cases.py --qd build/native/bin/qd
+
+Standard library only.
+"""
+
+import argparse
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+EXAMPLES = sorted((ROOT / "examples").glob("*.log"))
+FINDING = "Finding: "
+
+# The items each rule may rest on; the rules with one set rest on all of it.
+RULE_ITEMS = {
+    "receive_level": {"signal_power_tx_rx"},
+    "signal_to_noise": {"signal_power_tx_rx", "noise_level"},
+    "line_got_worse": {"tx_data_rate_last_init", "rx_data_rate_last_init", "rate_reneg_count",
+                       "retrains_requested_granted", "renegs_requested_granted"},
+    "error_control": {"ec_naks_received", "ec_timeouts_tx", "iframe_error_count_tx_rx", "termination_cause"},
+    "who_ended": {"termination_cause"},
+    "no_error_control": {"termination_cause", "protocol_compression"},
+    "chars_lost": {"chars_lost_tx_rx"},
+    "symbol_rate": {"symbol_rate_tx_rx", "negotiation_tx_rx"},
+    "call_waiting": {"call_waiting_count", "termination_cause"},
+    "v34_connection": {"negotiation_tx_rx"},
+}
+SOME_OF = {"line_got_worse", "error_control"}
+
+# One answer per rule, or two where a rule rests on another's finding, and
+# the rules whose findings each gives, heaviest first.
+EVERY_RULE = [
+    ("10=2C", ["receive_level"]),
+    ("10=14 12=38", ["signal_to_noise"]),
+    ("34=6720 26=7080", ["line_got_worse"]),
+    ("43=1", ["error_control"]),
+    ("60=51", ["who_ended"]),
+    ("60=3C 40=0", ["who_ended", "no_error_control"]),
+    ("55=C", ["chars_lost"]),
+    ("20=E 21=E 22=BB8 23=1F40", ["symbol_rate"]),
+    ("60=3D 61=1", ["who_ended", "call_waiting"]),
+    ("20=C 21=C", ["v34_connection"]),
+    ("60=5D 43=2 10=2B", ["error_control", "who_ended", "receive_level"]),
+    ("0=10 1=7", []),
+]
+
+failures = []
+
+
+def fail(what, detail=""):
+    failures.append("%s%s" % (what, ("\n    " + detail) if detail else ""))
+
+
+def run(cmd):
+    return subprocess.run(cmd, capture_output=True, timeout=120, check=False)
+
+
+def text_findings(lines, all_mode):
+    """The findings of each report in a text report, and whether each run of
+    them stood right under rows (a row line: label, padding, ': ')."""
+    reports, current, last = [], None, ""
+    for line in lines:
+        if (all_mode and line.startswith("Report ")) or (not all_mode and current is None):
+            current = []
+            reports.append(current)
+        if line.startswith(FINDING):
+            if not (last.startswith(FINDING) or last[31:33] == ": "):
+                fail("a finding not under the rows", "%r after %r" % (line, last))
+            current.append(line[len(FINDING):])
+        last = line
+    return reports
+
+
+def check_text(name, path, all_mode):
+    mode = ["-all"] if all_mode else []
+    plain = run(QD + mode + [path])
+    why = run(QD + mode + ["-why", path])
+    label = "%s%s" % (name, " -all" if all_mode else "")
+    lines = why.stdout.decode("latin-1").split("\n")
+    kept = "\n".join(line for line in lines if not line.startswith(FINDING)).encode("latin-1")
+    if kept != plain.stdout or why.returncode != plain.returncode:
+        fail(label + ": -why changes more than the findings", why.stdout[:300].decode("latin-1"))
+    return text_findings(lines, all_mode)
+
+
+def check_json(name, path, all_mode, texts):
+    mode = ["-all"] if all_mode else []
+    plain = [json.loads(line) for line in run(QD + mode + ["-json", path]).stdout.splitlines()]
+    why = [json.loads(line) for line in run(QD + mode + ["-json", "-why", path]).stdout.splitlines()]
+    label = "%s%s -json" % (name, " -all" if all_mode else "")
+    if len(plain) != len(why):
+        fail(label + ": objects", "%d vs %d" % (len(why), len(plain)))
+        return []
+    rules = []
+    for n, (p, w) in enumerate(zip(plain, why)):
+        findings = w.pop("findings", None)
+        if w != p or not isinstance(findings, list):
+            fail("%s object %d: -why changes more than the findings" % (label, n + 1))
+            continue
+        if p["report"] is not None and n < len(texts) and [f["text"] for f in findings] != texts[n]:
+            fail("%s object %d: texts against the text report" % (label, n + 1),
+                 "%r\n    %r" % ([f["text"] for f in findings], texts[n]))
+        values = {i["id"]: [v for v in i["values"] if v is not None] for i in p["items"]}
+        for f in findings:
+            where = "%s object %d rule %r" % (label, n + 1, f.get("rule"))
+            if sorted(f) != ["items", "rule", "text"] or f["rule"] not in RULE_ITEMS:
+                fail(where + ": fields", repr(f))
+                continue
+            items = set(f["items"])
+            allowed = RULE_ITEMS[f["rule"]]
+            if len(items) != len(f["items"]) or not items or not items <= allowed or \
+                    (f["rule"] not in SOME_OF and items != allowed):
+                fail(where + ": items against the rule", repr(f["items"]))
+            for item in f["items"]:
+                if item not in values or not any(v in f["text"] for v in values[item]):
+                    fail(where + ": item %s is not quoted from the report" % item, repr(f))
+        rules.append([f["rule"] for f in findings])
+    return rules
+
+
+def check_options(log):
+    """-why is an option word like the others, in any place and letter case."""
+    def result(args):
+        got = run(QD + args)
+        return got.stdout, got.stderr, got.returncode
+
+    reference = result(["-why", log])
+    # Like the other mode words: the usage line on standard error when rejected.
+    rejected = result(["-all", "-all", log])
+    rows = [
+        (["-WHY", log], reference),
+        (["--why", log], reference),
+        ([log, "-why"], reference),
+        (["-why", "-why", log], rejected),
+        (["-why", "-h"], result(["-all", "-h"])),
+        (["-whyx"], (b"cannot open file -whyx: No such file or directory\n", b"", 1)),
+        (["-prefix", "-why", log], result(["+-why", log])),
+    ]
+    if reference[2] != 0 or rejected[2] != 1 or not rejected[1].startswith(b"Usage: "):
+        fail("options: the references", repr((reference[1:], rejected)))
+    for args, want in rows:
+        got = result(args)
+        if got != want:
+            fail("options %r" % args, "%r" % (got,))
+    # The prefix stands before the findings' lines as before every other line.
+    lines = run(QD + ["+AT", "-why", log]).stdout.decode("latin-1").split("\n")[:-1]
+    if not any(line.startswith("AT " + FINDING) for line in lines) or not all(line.startswith("AT ") for line in lines):
+        fail("+AT -why: the prefix before every line", repr(lines[-3:]))
+    return len(rows) + 1
+
+
+def check_files(every):
+    """-all -why: each log's findings under its own reports; -why alone reads
+    one log, as the default mode does."""
+    def findings(args):
+        return [l for l in run(QD + args).stdout.decode("latin-1").split("\n") if l.startswith(FINDING)]
+
+    other = str(EXAMPLES[-1])
+    both = findings(["-all", "-why", every, other])
+    if not both or both != findings(["-all", "-why", every]) + findings(["-all", "-why", other]):
+        fail("-all -why with two files", repr(both[:5]))
+    alone = run(QD + ["-why", every, other])
+    if alone.returncode != 1 or alone.stdout != b"" or not alone.stderr.startswith(b"Usage: "):
+        fail("-why with two files is rejected", repr((alone.stdout[:100], alone.stderr[:100])))
+    return 2
+
+
+def check_calls_csv(name, path):
+    """-calls -why: the table with a last column "Why", the count and the
+    first finding of each call; -csv -why: the records with a last field
+    "findings", every finding a line of it. Both against the JSON findings."""
+    objects = [json.loads(line) for line in run(QD + ["-all", "-json", "-why", path]).stdout.splitlines()]
+    texts = [[f["text"] for f in o.get("findings", [])] for o in objects if o["report"] is not None]
+
+    plain = run(QD + ["-calls", path]).stdout.decode("latin-1").split("\n")
+    why = run(QD + ["-calls", "-why", path]).stdout.decode("latin-1").split("\n")
+    at = why[0].find(" Why") + 1 if why else 0
+    cells = []
+    for p, w in zip(plain, why):
+        if w[:at].rstrip() != p:
+            fail("%s -calls: -why changes more than its column" % name, "%r\n    %r" % (w, p))
+        if w[:1] == " " and w.lstrip()[:1].isdigit():   # a call's line
+            cells.append(w[at:])
+    want = ["%d: %s" % (len(t), t[0]) if t else "0" for t in texts]
+    if at <= 0 or len(plain) != len(why) or cells != want:
+        fail("%s -calls -why: the Why column" % name, "%r\n    %r" % (cells, want))
+
+    def records(args):
+        return list(csv.reader(io.StringIO(run(QD + args + [path]).stdout.decode("utf-8-sig"), newline="")))
+
+    plain, why = records(["-csv"]), records(["-csv", "-why"])
+    if [r[:-1] for r in why] != plain or not why or why[0][-1] != "findings" or \
+            [r[-1] for r in why[1:]] != ["\n".join(t) for t in texts]:
+        fail("%s -csv -why: the findings column" % name, repr([r[-1] for r in why][:3]))
+    return 2
+
+
+def main():
+    global QD
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--qd", required=True)
+    opts = ap.parse_args()
+    QD = [os.path.abspath(opts.qd)]
+    checked = 0
+    with tempfile.TemporaryDirectory(prefix="qd-why-") as tmp:
+        every = os.path.join(tmp, "every-rule.log")
+        Path(every).write_text("".join("AT&V1\nDIAG <2A4D3263 %s>\nOK\n" % pairs for pairs, _ in EVERY_RULE))
+        logs = [(p.name, str(p)) for p in EXAMPLES] + [("every rule", every)]
+        for name, path in logs:
+            for all_mode in (False, True):
+                texts = check_text(name, path, all_mode)
+                rules = check_json(name, path, all_mode, texts)
+                checked += 1
+                if all_mode:
+                    checked += check_calls_csv(name, path)
+                if name == "every rule":
+                    want = [r for _, r in EVERY_RULE] if all_mode else [EVERY_RULE[0][1]]
+                    if rules != want:
+                        fail("every rule%s: the rules that fired" % (" -all" if all_mode else ""),
+                             "%r\n    %r" % (rules, want))
+        checked += check_options(every)
+        checked += check_files(every)
+    sys.stdout.write("".join("FAIL %s\n" % f for f in failures))
+    print("why cases: %d runs, %d failures" % (checked, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,336 @@
+// The every-report view in-process: turned on by command, key and start-up
+// option; its table, summary and reports against what the native console
+// program's -all writes for the same logs (every_report/*.all beside the
+// test program); keys, sorting, Save All Reports, Copy, the clipboard
+// viewer, and the default view again once it is off.
+#include "window_harness.h"
+
+#include "banner.h"
+#include "every_report_view.h"
+#include "line_output.h"
+#include "message_loop.h"
+#include "resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string own_folder()
+{
+    char module[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string folder(module);
+    return folder.erase(folder.find_last_of('\\') + 1);
+}
+
+std::string expectations() { return own_folder() + "every_report\\"; }
+
+std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// `qd -all` on a log after its banner, cut into its reports (each from its
+// header line on) and the count line at the end.
+struct NativeReports {
+    std::string all;
+    std::vector<std::string> reports;
+    std::vector<std::pair<std::string, std::string>> numberAndLine;
+};
+
+NativeReports native(const std::string& name)
+{
+    std::ifstream in(expectations() + name + ".all", std::ios::binary);
+    NativeReports n;
+    n.all = crlf(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::size_t at = 0;
+    while (at < n.all.size()) {
+        const std::size_t end = n.all.find("\r\n", at) + 2;
+        const std::string line = n.all.substr(at, end - at);
+        if (line.rfind("Report ", 0) == 0) {
+            n.reports.push_back(line);
+            const std::size_t space = line.find(' ', 7);
+            const std::size_t lineAt = line.find("at line ") + 8;
+            n.numberAndLine.push_back(
+                {line.substr(7, space - 7), line.substr(lineAt, line.find_first_of(" :\r", lineAt) - lineAt)});
+        } else if (!n.reports.empty() && end < n.all.size()) {
+            n.reports.back() += line;
+        }
+        at = end;
+    }
+    return n;
+}
+
+std::string cell(int item, int column)
+{
+    char text[128] = {};
+    ListView_GetItemText(mainWindow.callList, item, column, text, sizeof text);
+    return text;
+}
+
+int row_count() { return ListView_GetItemCount(mainWindow.callList); }
+
+void select_row(int item)
+{
+    ListView_SetItemState(mainWindow.callList, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(mainWindow.callList, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    pump_pending();
+}
+
+bool menu_checked(UINT id) { return (GetMenuState(mainWindow.fileMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+std::string with_banner(const std::string& prefix, const std::string& text)
+{
+    std::string out;
+    for (std::string_view line : banner_lines())
+        out += prefix + std::string(line) + "\r\n";
+    return out + text;
+}
+
+const char* const Logs[] = {"calls.log", "v34-timestamped.log", "v90-plain.log", "bad-pairs.log", "other-stamps.log",
+                            "bytes.log", "none.log"};
+
+class EveryReportView : public ::testing::Test {
+protected:
+    void SetUp() override { set_clipboard_text("no diagnostics here"); }
+};
+
+TEST_F(EveryReportView, TableSummaryAndReportsAreThoseOfTheConsoleProgram)
+{
+    TestWindow w({false, nullptr, true});
+    pump_pending();
+    ASSERT_TRUE(mainWindow.everyReport);
+    ASSERT_TRUE(IsWindowVisible(mainWindow.callList));
+    for (const char* name : Logs) {
+        SCOPED_TRACE(name);
+        const NativeReports expected = native(name);
+        ASSERT_FALSE(expected.all.empty()) << "no " << expectations() << name << ".all";
+        const std::string path = expectations() + name;
+        load_log_file(path.c_str());
+        pump_pending();
+        EXPECT_EQ(w.status_text(0), path);
+        ASSERT_EQ(row_count(), static_cast<int>(expected.reports.size()));
+        char summary[256] = {};
+        GetWindowTextA(mainWindow.callSummary, summary, sizeof summary);
+        EXPECT_EQ(std::string(summary).rfind(std::to_string(expected.reports.size()) + " call", 0), 0u) << summary;
+        if (expected.reports.empty()) {
+            EXPECT_EQ(w.report_box_text(), expected.all);
+        }
+        for (int i = 0; i < row_count(); ++i) {
+            select_row(i);
+            const auto index = static_cast<std::size_t>(i);
+            EXPECT_EQ(cell(i, 0), expected.numberAndLine[index].first);
+            EXPECT_EQ(cell(i, 1), expected.numberAndLine[index].second);
+            EXPECT_EQ(w.report_box_text(), expected.reports[index]) << "row " << i;
+            EXPECT_EQ(w.report_buffer_text(), w.report_box_text());
+        }
+    }
+}
+
+TEST_F(EveryReportView, TurnedOnAndOffByCommandAndKeyAndTheDefaultViewComesBack)
+{
+    const std::string path = expectations() + "calls.log";
+    TestWindow w({false, path.c_str()});
+    pump_pending();
+    const std::string defaultReport = w.report_box_text();
+    EXPECT_FALSE(menu_checked(IDM_EVERY_REPORT));
+    EXPECT_FALSE(IsWindowVisible(mainWindow.callList));
+    const NativeReports expected = native("calls.log");
+    // The command, then F4 through the window's keys.
+    w.command(IDM_EVERY_REPORT);
+    pump_pending();
+    EXPECT_TRUE(menu_checked(IDM_EVERY_REPORT));
+    EXPECT_TRUE(IsWindowVisible(mainWindow.callList));
+    EXPECT_EQ(row_count(), 4);
+    EXPECT_EQ(w.report_box_text(), expected.reports[0]);
+    RECT table, box;
+    GetWindowRect(mainWindow.callList, &table);
+    GetWindowRect(w.reportBox(), &box);
+    EXPECT_LE(table.bottom, box.top);   // the table above the report box
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    SetFocus(w.reportBox());
+    PostMessageA(w.reportBox(), WM_KEYDOWN, VK_F4, 1);
+    pump_pending();
+    SetKeyboardState(keys);
+    EXPECT_FALSE(menu_checked(IDM_EVERY_REPORT));
+    EXPECT_FALSE(IsWindowVisible(mainWindow.callList));
+    EXPECT_EQ(w.report_box_text(), defaultReport);
+    EXPECT_EQ(w.status_text(0), path);
+}
+
+TEST_F(EveryReportView, KeysMoveThroughTheCallsAndReachTheReportBox)
+{
+    const std::string path = expectations() + "calls.log";
+    TestWindow w({false, path.c_str(), true});
+    pump_pending();
+    const NativeReports expected = native("calls.log");
+    SetFocus(mainWindow.callList);
+    EXPECT_EQ(GetFocus(), mainWindow.callList);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    auto key = [&](HWND target, WPARAM code) {
+        PostMessageA(target, WM_KEYDOWN, code, 1);
+        PostMessageA(target, WM_KEYUP, code, static_cast<LPARAM>(0xC0000001u));
+        pump_pending();
+    };
+    key(mainWindow.callList, VK_DOWN);
+    key(mainWindow.callList, VK_DOWN);
+    EXPECT_EQ(w.report_box_text(), expected.reports[2]);
+    key(mainWindow.callList, VK_UP);
+    EXPECT_EQ(w.report_box_text(), expected.reports[1]);
+    key(mainWindow.callList, VK_RETURN);
+    EXPECT_EQ(GetFocus(), w.reportBox());
+    EXPECT_EQ(w.report_box_text(), expected.reports[1]);
+    SetFocus(mainWindow.callList);
+    key(mainWindow.callList, VK_TAB);
+    EXPECT_EQ(GetFocus(), w.reportBox());
+    SetKeyboardState(keys);
+    // A double click shows the call and goes to its report.
+    SetFocus(mainWindow.callList);
+    select_row(3);
+    NMITEMACTIVATE click = {};
+    click.hdr = {mainWindow.callList, IDC_CALL_LIST, static_cast<UINT>(NM_DBLCLK)};
+    click.iItem = 3;
+    SendMessageA(w.window(), WM_NOTIFY, IDC_CALL_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(GetFocus(), w.reportBox());
+    EXPECT_EQ(w.report_box_text(), expected.reports[3]);
+}
+
+TEST_F(EveryReportView, HeaderClickSortsAndTheSelectionStaysWithItsCall)
+{
+    const std::string path = expectations() + "calls.log";
+    TestWindow w({false, path.c_str(), true});
+    pump_pending();
+    const NativeReports expected = native("calls.log");
+    select_row(1);
+    auto click = [&](int column) {
+        NMLISTVIEW header = {};
+        header.hdr = {mainWindow.callList, IDC_CALL_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+        header.iItem = -1;
+        header.iSubItem = column;
+        SendMessageA(w.window(), WM_NOTIFY, IDC_CALL_LIST, reinterpret_cast<LPARAM>(&header));
+        pump_pending();
+    };
+    click(0);   // by number, as read
+    EXPECT_EQ(cell(0, 0), "1");
+    click(0);   // and the other way round
+    EXPECT_EQ(cell(0, 0), "4");
+    EXPECT_EQ(cell(3, 0), "1");
+    const int selected = ListView_GetNextItem(mainWindow.callList, -1, LVNI_SELECTED);
+    EXPECT_EQ(cell(selected, 0), "2");
+    EXPECT_EQ(w.report_box_text(), expected.reports[1]);
+}
+
+TEST_F(EveryReportView, SaveAllReportsWritesTheConsolesTextAndCopyTheReportShown)
+{
+    const std::string path = expectations() + "calls.log";
+    TestWindow w({false, path.c_str(), true});
+    pump_pending();
+    const NativeReports expected = native("calls.log");
+    set_line_prefix("MDM ");
+    load_log_file(path.c_str());   // with the prefix in force
+    pump_pending();
+    const std::string target = scratch_folder() + "\\all-reports.log";
+    DeleteFileA(target.c_str());
+    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) { fill_file_dialog(d, target); });
+    PostMessageA(w.window(), WM_COMMAND, IDM_SAVE_ALL_REPORTS, 0);
+    ASSERT_TRUE(dialog.wait());
+    pump_pending();
+    std::ifstream mdm(expectations() + "calls.log.mdm.all", std::ios::binary);
+    const std::string mdmAll = crlf(std::string(std::istreambuf_iterator<char>(mdm), {}));
+    EXPECT_EQ(read_file(target), with_banner("MDM ", mdmAll));
+    DeleteFileA(target.c_str());
+
+    // Copy without a selection: the banner and the report shown.
+    select_row(2);
+    SendMessageA(w.reportBox(), EM_SETSEL, 0, 0);
+    SendMessageA(w.reportBox(), WM_COPY, 0, 0);
+    EXPECT_EQ(clipboard_text(), with_banner("", w.report_box_text()));
+    EXPECT_EQ(w.report_box_text().find("MDM Report 3 at line"), 0u);
+    // With one: the banner and the selection, as in the default view.
+    SendMessageA(w.reportBox(), EM_SETSEL, 4, 10);
+    SendMessageA(w.reportBox(), WM_COPY, 0, 0);
+    EXPECT_EQ(clipboard_text(), with_banner("", w.report_box_text().substr(4, 6)));
+}
+
+TEST_F(EveryReportView, ClipboardFillsTheTableAlsoInViewerModeWithTheViewToggledMeanwhile)
+{
+    std::ifstream in(expectations() + "calls.log", std::ios::binary);
+    const std::string calls = crlf(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string otherStamps = "[1] DIAG <2A4D3263 0=10 1=7 60=3C>\r\nOK\r\n";
+    set_clipboard_text(calls);
+    TestWindow w({true, nullptr, true});
+    ASSERT_TRUE(pump_until([&] { return row_count() == 4; }));
+    EXPECT_EQ(w.status_text(0), "Report from clipboard");
+    // A burst of changes, the view turned off and on among them.
+    for (int i = 0; i < 6; ++i) {
+        set_clipboard_text(i % 2 ? calls : otherStamps);
+        if (i == 2 || i == 3)
+            w.command(IDM_EVERY_REPORT);
+        pump_pending();
+    }
+    set_clipboard_text(otherStamps);
+    ASSERT_TRUE(pump_until([&] { return row_count() == 1; }));
+    EXPECT_TRUE(mainWindow.everyReport);
+    EXPECT_EQ(w.report_box_text().find("Report 1 at line 1: [1]\r\n"), 0u) << w.report_box_text();
+    // Process Clipboard does the same.
+    set_clipboard_text(calls);
+    pump_until([&] { return row_count() == 4; });
+    w.command(IDM_PROCESS_CLIPBOARD);
+    EXPECT_EQ(row_count(), 4);
+}
+
+TEST_F(EveryReportView, LongClipboardTextIsReadBesideTheWindowAndRequestsMeanwhileFollow)
+{
+    std::ifstream in(expectations() + "calls.log", std::ios::binary);
+    const std::string calls = crlf(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::string lots;
+    while (lots.size() < (6u << 20))
+        lots += calls;
+    const int lotsOfCalls = static_cast<int>(lots.size() / calls.size()) * 4;
+    const std::string path = expectations() + "other-stamps.log";
+    set_clipboard_text(lots);
+    TestWindow w({false, nullptr, true});
+    // The window has answered every message so far, the reading still runs.
+    EXPECT_EQ(w.status_text(0), "Reading every report...");
+    EXPECT_EQ(row_count(), 0);
+    // Requests meanwhile: a file, then the clipboard again; the last one is
+    // made once the reading has ended.
+    load_log_file(path.c_str());
+    set_clipboard_text(calls);
+    w.command(IDM_PROCESS_CLIPBOARD);
+    EXPECT_EQ(row_count(), 0);
+    ASSERT_TRUE(pump_until([&] { return row_count() == 4; }, 60000)) << row_count();
+    EXPECT_EQ(w.status_text(0), "Report from clipboard");
+    EXPECT_EQ(w.report_box_text(), native("calls.log").reports[0]);
+    // The long text alone, read to its end.
+    set_clipboard_text(lots);
+    w.command(IDM_PROCESS_CLIPBOARD);
+    ASSERT_TRUE(pump_until([&] { return row_count() == lotsOfCalls; }, 60000)) << row_count();
+    // Turned off while a reading runs: the default view's report follows.
+    set_clipboard_text(lots);
+    w.command(IDM_PROCESS_CLIPBOARD);
+    w.command(IDM_EVERY_REPORT);
+    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == "Report from clipboard" && !mainWindow.everyReport; },
+                           60000));
+    pump_until([&] { return w.report_box_text().find("Diag Command") != std::string::npos; }, 60000);
+    EXPECT_EQ(w.report_box_text().find("Report 1"), std::string::npos);
+    EXPECT_EQ(row_count(), 0);
+}
+
+} // namespace

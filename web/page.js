@@ -1,0 +1,287 @@
+// The page: takes logs from the file input, a drop or the pasted text, has
+// them decoded by a worker, and shows the calls, the chart and the reports.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const PageRows = 1000;
+
+const logs = [];        // {name, blob, results: [without, with the findings], result: the one shown}
+let current = null;     // the log shown
+let worker = null;      // the worker decoding, while one does
+let selected = -1;      // index of the selected call
+let shownRows = 0;
+
+function workerScript() {
+  // The worker is built from the function the worker script defines, so that
+  // a page opened from a file can start it.
+  const source = '(' + qdWorker.toString() + ')()';
+  return URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+}
+const workerUrl = workerScript();
+
+function setStatus(text) {
+  $('status').textContent = text;
+}
+
+function addLogs(entries) {
+  for (const entry of entries)
+    logs.push(entry);
+  const select = $('logs');
+  select.replaceChildren(...logs.map((log, index) => new Option(log.name, String(index))));
+  $('log-choice').hidden = logs.length < 2;
+  showLog(logs.length - entries.length);   // the first of those just added
+}
+
+// 1 when the findings are wanted, as qd -why gives them: each log is decoded
+// once each way, when first shown that way.
+function why() {
+  return $('why').checked ? 1 : 0;
+}
+
+// Shows the log the way the Why switch says, from the call at index on.
+function showLog(index, call = 0) {
+  $('logs').value = String(index);
+  current = logs[index];
+  current.results = current.results || [];
+  if (current.results[why()])
+    showResult(current, call);
+  else
+    decode(current, call);
+}
+
+function stopWorker() {
+  if (worker) {
+    worker.terminate();
+    worker = null;
+  }
+  $('progress-box').hidden = true;
+}
+
+function decode(log, call) {
+  const mode = why();
+  stopWorker();
+  $('calls').hidden = true;
+  $('report').hidden = true;
+  // The report shown belongs to the reading being replaced.
+  $('report-text').textContent = '';
+  delete $('report-text').dataset.view;
+  $('progress').value = 0;
+  $('progress-box').hidden = false;
+  setStatus('Decoding ' + log.name + '…');
+  worker = new Worker(workerUrl);
+  worker.onmessage = (event) => {
+    const message = event.data;
+    if (message.progress !== undefined) {
+      $('progress').value = message.progress;
+    } else if (message.done) {
+      stopWorker();
+      log.results[mode] = message.done;
+      if (log === current && mode === why())
+        showResult(log, call);
+    } else if (message.failed) {
+      stopWorker();
+      setStatus('Cannot decode ' + log.name + ': ' + message.failed);
+    }
+  };
+  worker.onerror = (event) => {
+    stopWorker();
+    setStatus('Cannot decode ' + log.name + ': ' + event.message);
+  };
+  worker.postMessage({log: log.blob, name: log.named ? log.name : '', why: mode});
+}
+
+function cancel() {
+  if (!worker)
+    return;
+  stopWorker();
+  setStatus('Decoding cancelled.');
+}
+
+function setDownload(id, blob, name) {
+  $(id).href = URL.createObjectURL(blob);
+  $(id).download = name;
+}
+
+function showResult(log, call) {
+  const result = log.results[why()];
+  log.result = result;
+  const table = result.table;
+  setStatus(log.name + ': decoded.');
+  $('summary').textContent = table.rows.length ? table.summary : '';
+  setDownload('download-text', result.every, log.name + '.txt');
+  setDownload('download-json', result.json, log.name + '.jsonl');
+  setDownload('download-csv', result.csv, log.name + '.csv');
+  // The columns as the core lays them out; their widths and alignments are
+  // those of qd -calls.
+  $('table').tHead.rows[0].replaceChildren(...table.columns.map((column) => {
+    const th = document.createElement('th');
+    th.scope = 'col';
+    th.textContent = column.title;
+    th.dataset.width = String(column.width);
+    th.dataset.align = column.right ? 'right' : 'left';
+    if (column.right)
+      th.className = 'number';
+    return th;
+  }));
+  $('table').tBodies[0].replaceChildren();
+  shownRows = 0;
+  showMoreRows();
+  drawChart($('chart'), $('causes'), result.calls, selectCall);
+  $('calls').hidden = table.rows.length === 0;
+  $('report').hidden = false;
+  selected = -1;
+  if (table.rows.length > 0 && !$('default-view').checked)
+    selectCall(Math.min(call, table.rows.length - 1), false);
+  else
+    showReport();
+}
+
+function showMoreRows() {
+  const {columns, rows} = current.result.table;
+  const body = $('table').tBodies[0];
+  const end = Math.min(rows.length, shownRows + PageRows);
+  const fragment = document.createDocumentFragment();
+  for (let index = shownRows; index < end; ++index) {
+    const tr = document.createElement('tr');
+    tr.tabIndex = -1;
+    tr.dataset.index = String(index);
+    tr.setAttribute('aria-selected', 'false');
+    rows[index].forEach((text, column) => {
+      const td = document.createElement('td');
+      td.textContent = text;
+      if (columns[column].right)
+        td.className = 'number';
+      tr.append(td);
+    });
+    fragment.append(tr);
+  }
+  body.append(fragment);
+  shownRows = end;
+  $('more').hidden = shownRows >= rows.length;
+}
+
+function rowOf(index) {
+  while (index >= shownRows && shownRows < current.result.table.rows.length)
+    showMoreRows();
+  return $('table').tBodies[0].rows[index];
+}
+
+function selectCall(index, focus) {
+  if (index < 0 || index >= current.result.table.rows.length)
+    return;
+  if (selected >= 0 && rowOf(selected)) {
+    rowOf(selected).setAttribute('aria-selected', 'false');
+    rowOf(selected).tabIndex = -1;
+  }
+  selected = index;
+  const row = rowOf(index);
+  row.setAttribute('aria-selected', 'true');
+  row.tabIndex = 0;
+  if (focus)
+    row.focus();
+  else
+    row.scrollIntoView({block: 'nearest'});
+  markChart($('chart'), index);
+  $('default-view').checked = false;
+  showReport();
+}
+
+// The bytes of the report, from its header line to the next report's, or to
+// the line that counts the reports for the last one.
+async function reportBytes(result, index) {
+  const start = result.starts[index];
+  let end = index + 1 < result.starts.length ? result.starts[index + 1] : result.every.size;
+  if (index + 1 === result.starts.length) {
+    const tail = new Uint8Array(await result.every.slice(start, end).arrayBuffer());
+    let cut = tail.length - 1;   // the count line's own line end
+    while (cut > 0 && tail[cut - 1] !== 0x0a)
+      --cut;
+    return tail.subarray(0, cut);
+  }
+  return new Uint8Array(await result.every.slice(start, end).arrayBuffer());
+}
+
+// One character per byte, as the JSON reports read the log's 8-bit bytes:
+// the text shown holds every byte of the report as it is.
+function bytesAsText(bytes) {
+  const Piece = 0x8000;
+  let text = '';
+  for (let at = 0; at < bytes.length; at += Piece)
+    text += String.fromCharCode.apply(null, bytes.subarray(at, at + Piece));
+  return text;
+}
+
+let reportRequest = 0;
+async function showReport() {
+  const result = current.result;
+  const request = ++reportRequest;
+  let bytes;
+  if ($('default-view').checked || selected < 0)
+    bytes = new Uint8Array(await result.first.arrayBuffer());
+  else
+    bytes = await reportBytes(result, selected);
+  if (request !== reportRequest)
+    return;
+  const text = $('report-text');
+  text.textContent = bytesAsText(bytes);
+  text.dataset.view = $('default-view').checked || selected < 0 ? 'first' : String(selected);
+}
+
+function onTableKey(event) {
+  const calls = current && current.result ? current.result.table.rows : [];
+  const moves = {ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10};
+  let index = null;
+  if (event.key in moves)
+    index = Math.max(0, Math.min(calls.length - 1, selected + moves[event.key]));
+  else if (event.key === 'Home')
+    index = 0;
+  else if (event.key === 'End')
+    index = calls.length - 1;
+  if (index === null)
+    return;
+  event.preventDefault();
+  selectCall(index, true);
+}
+
+function filesOf(list) {
+  return Array.from(list, (file) => ({name: file.name, named: true, blob: file}));
+}
+
+$('file').addEventListener('change', (event) => {
+  if (event.target.files.length)
+    addLogs(filesOf(event.target.files));
+});
+$('logs').addEventListener('change', (event) => showLog(Number(event.target.value)));
+$('why').addEventListener('change', () => {
+  if (current)
+    showLog(logs.indexOf(current), Math.max(0, selected));
+});
+$('decode-paste').addEventListener('click', () => {
+  addLogs([{name: 'pasted text', named: false, blob: new Blob([$('paste').value])}]);
+});
+$('cancel').addEventListener('click', cancel);
+$('more').addEventListener('click', showMoreRows);
+$('default-view').addEventListener('change', () => {
+  if (!$('default-view').checked && selected < 0 && current.result.table.rows.length)
+    selectCall(0, false);
+  else
+    showReport();
+});
+$('table').addEventListener('keydown', onTableKey);
+$('table').addEventListener('click', (event) => {
+  const row = event.target.closest('tr[data-index]');
+  if (row)
+    selectCall(Number(row.dataset.index), true);
+});
+for (const name of ['dragenter', 'dragover'])
+  document.addEventListener(name, (event) => {
+    event.preventDefault();
+    $('drop').classList.add('dropping');
+  });
+document.addEventListener('dragleave', () => $('drop').classList.remove('dropping'));
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  $('drop').classList.remove('dropping');
+  if (event.dataTransfer.files.length)
+    addLogs(filesOf(event.dataTransfer.files));
+});

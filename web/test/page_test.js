@@ -1,0 +1,389 @@
+// The page in a real Chromium against the native qd: every example log and a
+// set of generated ones through the file input, the views and downloads
+// compared with what qd writes; a drop of several logs, pasted text, gzip, a
+// static server; and no request beyond the page's own files.
+//   node page_test.js --page DIR --qd QD --examples DIR --work DIR [--only NAME]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const http = require('http');
+const zlib = require('zlib');
+const {pathToFileURL} = require('url');
+const {startBrowser, chooseFiles} = require('./browser');
+const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
+
+const WaitMs = 60000;
+// Every report is looked at up to this many; beyond it the first ones and the last.
+const ReportsLooked = 40;
+
+function options() {
+  const result = {};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2)
+    result[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of ['page', 'qd', 'examples', 'work'])
+    if (!result[name])
+      throw new Error('missing --' + name);
+  return result;
+}
+
+const failures = [];
+function check(what, problem) {
+  if (problem) {
+    failures.push(`${what}: ${problem}`);
+    console.log(`FAIL ${what}: ${problem}`);
+  } else {
+    console.log(`ok   ${what}`);
+  }
+}
+
+// The page shows a report one character per byte.
+function decodeText(bytes) {
+  return Buffer.from(bytes).toString('latin1');
+}
+
+// Logs made from the example of several calls: every line end, UTF-16 with a
+// byte-order mark both ways round, NUL and 8-bit bytes in and around the
+// reports.
+function generatedLogs(examples, work) {
+  const calls = fs.readFileSync(path.join(examples, 'calls.log'), 'latin1');
+  const lines = calls.split(/\r\n|\r|\n/);
+  const withEnds = (end) => Buffer.from(lines.join(end), 'latin1');
+  const utf16 = (bigEndian) => {
+    const body = Buffer.from('\ufeff' + lines.join('\r\n'), 'utf16le');
+    if (bigEndian)
+      body.swap16();
+    return body;
+  };
+  const cases = [
+    ['lf.log', withEnds('\n')],
+    ['cr.log', withEnds('\r')],
+    ['crlf.log', withEnds('\r\n')],
+    ['utf16le-bom.log', utf16(false)],
+    ['utf16be-bom.log', utf16(true)],
+    ['nul-bytes.log', Buffer.from(lines.map((line, i) => (i % 3 === 0 ? line + '\0\0' : line)).join('\n'), 'latin1')],
+    ['8bit-bytes.log', Buffer.from(lines.map((line, i) => (i % 2 === 0 ? '\xe4\xfc\x80\xff ' + line : line)).join('\r\n'), 'latin1')],
+    ['long-context.log', Buffer.from(lines.map((line) => (line.includes('DIAG') ? 'x'.repeat(150) + ' ' + line : line)).join('\n'), 'latin1')],
+    ['no-report.log', Buffer.from('ATZ\r\nOK\r\nATDT555\r\nNO CARRIER\r\n', 'latin1')],
+    ['empty.log', Buffer.alloc(0)],
+  ];
+  const dir = path.join(work, 'generated');
+  fs.mkdirSync(dir, {recursive: true});
+  return cases.map(([name, bytes]) => {
+    const file = path.join(dir, name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  });
+}
+
+async function waitDecoded(page, name) {
+  await page.waitForFunction((logName) => {
+    const status = document.getElementById('status').textContent;
+    return document.getElementById('progress-box').hidden &&
+           (status.startsWith(logName + ': ') || status.startsWith('Cannot decode'));
+  }, name, {timeout: WaitMs, polling: 50});
+  const status = await page.textContent('#status');
+  if (status.startsWith('Cannot decode'))
+    throw new Error(status);
+}
+
+async function download(page, selector) {
+  const [file] = await Promise.all([page.waitForEvent('download', {timeout: WaitMs}), page.click(selector)]);
+  return fs.readFileSync(await file.path());
+}
+
+async function tableRows(page) {
+  return page.$$eval('#table tbody tr', (rows) => rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
+}
+
+async function shownReport(page, view) {
+  await page.waitForFunction((wanted) => document.getElementById('report-text').dataset.view === wanted,
+                             view, {timeout: WaitMs, polling: 20});
+  return page.textContent('#report-text');
+}
+
+// The table's lines as qd -calls lays them out: each cell padded to its
+// column's width on the side the column's alignment says, one blank between
+// columns, no blanks at the end; the column "Why", when there is one, apart
+// with its title and cells, as qd -calls -why puts it at the end of the line.
+async function tableLines(page) {
+  return page.evaluate(() => {
+    const table = document.getElementById('table');
+    const columns = Array.from(table.tHead.rows[0].cells, (th) => ({title: th.textContent,
+                                                                   width: Number(th.dataset.width), right: th.dataset.align === 'right'}));
+    const why = columns.findIndex((column) => column.title === 'Why');
+    const line = (cells) => cells.map((text, i) => (columns[i].right ? text.padStart(columns[i].width) : text.padEnd(columns[i].width)))
+        .filter((text, i) => i !== why).join(' ').replace(/ +$/, '');
+    const lines = [columns.map((column) => column.title), ...Array.from(table.tBodies[0].rows, (row) => Array.from(row.cells, (cell) => cell.textContent))];
+    return lines.map((cells) => ({line: line(cells), why: why < 0 ? null : cells[why]}));
+  });
+}
+
+// A line of qd -calls (-why) against the page's: without findings the same
+// line; with them the page's line, blanks, and its Why cell at the end.
+function sameCallLine(shown, wanted, why) {
+  if (!why)
+    return shown.why === null && shown.line === wanted;
+  const cell = shown.why;
+  return cell !== null && cell !== '' && wanted.endsWith(cell) && wanted.length > shown.line.length + cell.length &&
+         wanted.slice(shown.line.length, wanted.length - cell.length).trim() === '' && wanted.startsWith(shown.line);
+}
+
+// The page's table, views and downloads for the log shown, against qd.
+async function compareShown(page, label, native) {
+  const rows = await tableRows(page);
+  check(`${label}: one table row per report`, rows.length === native.reports.length ? null
+        : `${rows.length} rows, qd -all has ${native.reports.length} reports`);
+  // qd -calls: the header, a line naming the log, a line per call, the
+  // summary; without calls only a line that says so.
+  const callLines = decodeText(native.calls).split('\n').slice(0, -1);
+  if (rows.length > 0) {
+    const wanted = [callLines[0], ...callLines.slice(native.named ? 2 : 1, -1)];
+    const lines = await tableLines(page);
+    const bad = lines.findIndex((line, i) => !sameCallLine(line, wanted[i], native.why));
+    check(`${label}: the table's lines equal qd -calls's`, bad < 0 && lines.length === wanted.length ? null
+          : `line ${bad}: ${JSON.stringify(lines[bad])}, qd -calls ${JSON.stringify(wanted[bad])}`);
+    const summary = await page.textContent('#summary');
+    check(`${label}: the summary equals qd -calls's`, summary === callLines[callLines.length - 1] ? null
+          : `${JSON.stringify(summary)}, qd -calls ${JSON.stringify(callLines[callLines.length - 1])}`);
+  } else {
+    check(`${label}: no calls, as qd -calls says`, callLines.length === 1 && callLines[0].endsWith('no recognizable data found!')
+          ? null : JSON.stringify(callLines));
+  }
+
+  // Down the table by keyboard: each report as qd -all writes it.
+  const count = Math.min(rows.length, native.reports.length);
+  if (count > 0) {
+    await page.click('#table tbody tr:first-child td');
+    let bad = null;
+    for (let index = 0; index < count && !bad; ++index) {
+      const look = index < ReportsLooked || index === count - 1;
+      if (index > 0) {
+        if (index === count - 1 && index > ReportsLooked)
+          await page.keyboard.press('End');
+        else if (!look)
+          continue;
+        else
+          await page.keyboard.press('ArrowDown');
+      }
+      const shown = await shownReport(page, String(index));
+      const wanted = decodeText(native.reports[index]);
+      if (shown !== wanted)
+        bad = `report ${index + 1}: ` + firstDifference(Buffer.from(shown, 'latin1'), Buffer.from(wanted, 'latin1'));
+    }
+    check(`${label}: selected reports equal qd -all's`, bad);
+  }
+
+  // The toggle, by keyboard: the default reading as plain qd writes it.
+  await page.focus('#default-view');
+  await page.keyboard.press('Space');
+  const first = await shownReport(page, 'first');
+  check(`${label}: default view equals qd`, sameApartFromBuild(Buffer.from(first, 'latin1'), native.first));
+  await page.keyboard.press('Space');
+
+  check(`${label}: text download equals qd -all`, sameApartFromBuild(await download(page, '#download-text'), native.every));
+  const json = await download(page, '#download-json');
+  check(`${label}: JSON download equals qd -all -json`, json.equals(native.json) ? null : firstDifference(json, native.json));
+  const csv = await download(page, '#download-csv');
+  check(`${label}: CSV download equals qd -csv`, csv.equals(native.csv) ? null : firstDifference(csv, native.csv));
+}
+
+// The log through the file input, compared without the findings, then with
+// them (the Why switch turned on by keyboard), then without them again.
+async function throughFileInput(page, url, file, nativeFile, label) {
+  const name = path.basename(file);
+  label = label || name;
+  await page.goto(url);
+  await chooseFiles(page, '#file', file);
+  await waitDecoded(page, name);
+  const plain = nativeAnswers(options().qd, nativeFile || file);
+  await compareShown(page, label, plain);
+
+  await page.focus('#why');
+  await page.keyboard.press('Space');
+  await waitDecoded(page, name);
+  await compareShown(page, `${label} with Why`, nativeAnswers(options().qd, nativeFile || file, true, true));
+
+  await page.focus('#why');
+  await page.keyboard.press('Space');
+  await waitDecoded(page, name);
+  const json = await download(page, '#download-json');
+  const csv = await download(page, '#download-csv');
+  check(`${label}: Why off again, as before`, json.equals(plain.json) && csv.equals(plain.csv) &&
+        !(await page.$$eval('#table thead th', (cells) => cells.some((th) => th.textContent === 'Why')))
+        ? null : 'the downloads or the table differ from those without findings');
+}
+
+// The page's files over HTTP from 127.0.0.1, as any static server gives them.
+function staticServer(dir) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css'};
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
+    const file = path.join(dir, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'content-type': types[path.extname(file)] || 'application/octet-stream'});
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function main() {
+  const opts = options();
+  fs.mkdirSync(opts.work, {recursive: true});
+  const pageDir = path.resolve(opts.page);
+  const pageUrl = pathToFileURL(path.join(pageDir, 'index.html')).href;
+  const examples = fs.readdirSync(opts.examples).filter((name) => name.endsWith('.log')).sort()
+      .map((name) => path.join(opts.examples, name));
+  const generated = generatedLogs(opts.examples, opts.work);
+
+  const {browser, stop} = await startBrowser(opts.work);
+  const server = await staticServer(pageDir);
+  const serverUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+  try {
+    const context = await browser.newContext({acceptDownloads: true});
+    const requests = [];
+    context.on('request', (request) => requests.push(request.url()));
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error')
+        errors.push(message.text());
+    });
+
+    for (const file of [...examples, ...generated])
+      if (!opts.only || path.basename(file).includes(opts.only))
+        await throughFileInput(page, pageUrl, file);
+
+    if (!opts.only) {
+      // gzip, inflated by the browser.
+      const gz = path.join(opts.work, 'generated', 'calls.log.gz');
+      fs.writeFileSync(gz, zlib.gzipSync(fs.readFileSync(path.join(opts.examples, 'calls.log'))));
+      // Plain qd leaves compressed input to the other modes; the page's
+      // default view shows the first report of the inflated log.
+      await page.goto(pageUrl);
+      await chooseFiles(page, '#file', gz);
+      await waitDecoded(page, 'calls.log.gz');
+      const gzNative = nativeAnswers(opts.qd, gz);
+      gzNative.first = nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log')).first;
+      await compareShown(page, 'calls.log.gz', gzNative);
+
+      // A gzip log cut short: the page says it cannot decode it.
+      const cut = path.join(opts.work, 'generated', 'cut.log.gz');
+      const whole = zlib.gzipSync(fs.readFileSync(path.join(opts.examples, 'calls.log')));
+      fs.writeFileSync(cut, whole.subarray(0, whole.length - 12));
+      await page.goto(pageUrl);
+      await chooseFiles(page, '#file', cut);
+      await page.waitForFunction(() => document.getElementById('progress-box').hidden &&
+                                 document.getElementById('status').textContent.startsWith('Cannot decode'),
+                                 null, {timeout: WaitMs, polling: 50}).catch(() => {});
+      const said = await page.textContent('#status');
+      const shown = await page.$eval('#report', (section) => !section.hidden);
+      check('a gzip log cut short is refused', said.startsWith('Cannot decode cut.log.gz') && !shown ? null
+            : `status ${JSON.stringify(said)}, report shown: ${shown}`);
+
+      // Several logs at once: each one chosen in turn.
+      await page.goto(pageUrl);
+      await chooseFiles(page, '#file', examples);
+      for (const file of examples) {
+        const name = path.basename(file);
+        await page.selectOption('#logs', {label: name});
+        await waitDecoded(page, name);
+        const rows = await tableRows(page);
+        const reports = nativeAnswers(opts.qd, file).reports.length;
+        check(`several logs: ${name} chosen`, rows.length === reports ? null : `${rows.length} rows, ${reports} reports`);
+      }
+
+      // Two logs dropped on the page: both offered, the first shown.
+      await page.goto(pageUrl);
+      const dropped = ['calls.log', 'v90-plain.log'].map((name) => [name, fs.readFileSync(path.join(opts.examples, name), 'latin1')]);
+      await page.evaluate((files) => {
+        const transfer = new DataTransfer();
+        for (const [name, text] of files)
+          transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+        document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      }, dropped);
+      await waitDecoded(page, 'calls.log');
+      const offered = await page.$$eval('#logs option', (options) => options.map((option) => option.textContent));
+      const droppedRows = (await tableRows(page)).length;
+      const droppedReports = nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log')).reports.length;
+      check('a drop of two logs offers both and shows the first', offered.join(',') === 'calls.log,v90-plain.log' &&
+            droppedRows === droppedReports ? null : `offered ${offered}, ${droppedRows} rows`);
+
+      // Pasted text.
+      await page.goto(pageUrl);
+      const pasted = fs.readFileSync(path.join(opts.examples, 'calls.log'), 'latin1');
+      await page.click('#paste-box summary');
+      await page.fill('#paste', pasted);
+      await page.click('#decode-paste');
+      await waitDecoded(page, 'pasted text');
+      await compareShown(page, 'pasted text', nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log'), false));
+
+      // A click in the chart selects the call under it.
+      await page.goto(pageUrl);
+      await chooseFiles(page, '#file', path.join(opts.examples, 'calls.log'));
+      await waitDecoded(page, 'calls.log');
+      const box = await page.locator('#chart svg').boundingBox();
+      await page.mouse.click(box.x + box.width - 14, box.y + box.height / 2);
+      const selectedRow = await page.$eval('#table tbody tr[aria-selected="true"]', (row) => row.cells[0].textContent);
+      const last = (await tableRows(page)).length;
+      check('chart: a click at the right end selects the last call', selectedRow === String(last) ? null
+            : `report ${selectedRow} selected, ${last} calls`);
+      const causes = await page.$$eval('#causes li', (items) => items.map((item) => item.textContent));
+      check('chart: termination causes counted', causes.length > 0 ? null : 'no causes listed');
+
+      // A phone's width: nothing wider than the screen but the table and report, which scroll.
+      await page.setViewportSize({width: 360, height: 740});
+      const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+      check('phone width: the page fits 360 px', wide <= 360 ? null : `page is ${wide} px wide`);
+      await page.setViewportSize({width: 1280, height: 800});
+
+      // The same page from a static server.
+      await throughFileInput(page, serverUrl, path.join(opts.examples, 'calls.log'), null, 'calls.log over HTTP');
+    }
+
+    const own = (url) => url.startsWith(pathToFileURL(pageDir).href + '/') ||
+                         url.startsWith(`http://127.0.0.1:${server.address().port}/`) ||
+                         url.startsWith('blob:') || url.startsWith('data:');
+    const foreign = requests.filter((url) => !own(url));
+    check(`requests: only the page's own files (${requests.length} recorded)`,
+          foreign.length ? foreign.join(', ') : null);
+    const pageFiles = new Set(requests.filter((url) => url.startsWith('file:')).map((url) => path.basename(new URL(url).pathname)));
+    check('requests: the page loaded its files', ['index.html', 'style.css', 'qd-worker.js', 'chart.js', 'page.js']
+          .every((name) => pageFiles.has(name)) ? null : [...pageFiles].join(', '));
+    check('no script errors on the page', errors.length ? errors.join('; ') : null);
+
+    // The page's own policy refuses a connection to any host, here the
+    // test's server, from the page opened as a file.
+    await page.goto(pageUrl);
+    const refused = await page.evaluate(async (url) => {
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (event) => violations.push(event.violatedDirective));
+      try {
+        await fetch(url);
+        return 'fetched';
+      } catch {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return violations.join(',');
+      }
+    }, serverUrl);
+    check('the page\'s policy refuses connections', refused === 'connect-src' ? null : `fetch: ${refused}`);
+    await context.close();
+  } finally {
+    server.close();
+    await stop();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,16 @@
+# The page in headless Chromium against the native qd (the native preset's).
+set(QD_NATIVE_QD ${PROJECT_SOURCE_DIR}/build/native/bin/qd CACHE FILEPATH "The native qd the page is compared with")
+find_program(QD_NODE node REQUIRED)
+set(web_node ${PROJECT_BINARY_DIR}/node)
+set(web_work ${PROJECT_BINARY_DIR}/test-work)
+set(web_test ${CMAKE_CURRENT_SOURCE_DIR}/test)
+
+add_test(NAME web_npm_packages COMMAND ${web_test}/npm-install ${web_node})
+set_tests_properties(web_npm_packages PROPERTIES FIXTURES_SETUP web_npm)
+
+add_test(NAME web_page COMMAND ${QD_NODE} ${web_test}/page_test.js
+    --page ${QD_WEB_DIR} --qd ${QD_NATIVE_QD} --examples ${PROJECT_SOURCE_DIR}/examples --work ${web_work}/page)
+add_test(NAME web_large_log COMMAND ${QD_NODE} ${web_test}/large_test.js
+    --page ${QD_WEB_DIR} --qd ${QD_NATIVE_QD} --genlog ${PROJECT_SOURCE_DIR}/bench/genlog.py --work ${web_work}/large)
+set_tests_properties(web_page web_large_log PROPERTIES
+    FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
