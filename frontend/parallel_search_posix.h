@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 struct SearchPlan {
-    unsigned threads = 2;                     // the calling thread is one of them
+    // The calling thread is one of them. Two leave the search behind reading
+    // the file with cat on text dense in marker-like words; four keep ahead.
+    unsigned threads = 4;
     off_t rangeSize = off_t{8} << 20;         // bytes of the file a thread takes at a time
     std::size_t blockSize = std::size_t{256} << 10;   // bytes read at a time (at most rangeSize)
 };
