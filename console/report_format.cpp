@@ -50,35 +50,47 @@ void write_bytes(std::string_view bytes)
         std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
-ReportsTextWriter textWriter;
-JsonLinesWriter jsonWriter;
-// -why: the findings under each text report, in each JSON object. Alone,
-// -why keeps the default report's form.
-TextReportWriter firstTextWriter;
-FindingsTextWriter textFindings(textWriter);
-FindingsTextWriter firstTextFindings(firstTextWriter);
-JsonLinesWriter jsonFindingsWriter(true);
-CallTableWriter callTable;
-CsvWriter csvWriter(write_bytes);
-CallTableWriter callFindings(true);
-CsvWriter csvFindings(write_bytes, true);
+// Made at their first use, so that a run without them (the default decode)
+// takes no memory for them.
+struct Writers {
+    ReportsTextWriter text;
+    JsonLinesWriter json;
+    // -why: the findings under each text report, in each JSON object. Alone,
+    // -why keeps the default report's form.
+    TextReportWriter firstText;
+    FindingsTextWriter textFindings{text};
+    FindingsTextWriter firstTextFindings{firstText};
+    JsonLinesWriter jsonFindings{true};
+    CallTableWriter callTable;
+    CsvWriter csv{write_bytes};
+    CallTableWriter callFindings{true};
+    CsvWriter csvFindings{write_bytes, true};
+};
+
+Writers& writers()
+{
+    static Writers made;
+    return made;
+}
+
 bool csvStarted = false;
 
 } // namespace
 
 int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const char* file)
 {
-    ReportWriter* writer = &textWriter;
+    Writers& w = writers();
+    ReportWriter* writer = &w.text;
     bool everyReport = options.allReports;
     switch (options.format) {
     case ReportFormat::Text:
         if (options.why)
-            writer = everyReport ? &textFindings : &firstTextFindings;
+            writer = everyReport ? &w.textFindings : &w.firstTextFindings;
         else
-            writer = &textWriter;
+            writer = &w.text;
         break;
     case ReportFormat::Json: {
-        JsonLinesWriter& json = options.why ? jsonFindingsWriter : jsonWriter;
+        JsonLinesWriter& json = options.why ? w.jsonFindings : w.json;
         json.name_input(file ? file : "");
         writer = &json;
         break;
@@ -87,11 +99,11 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
         if (!csvStarted)
             write_output_as_given();
         csvStarted = true;
-        writer = options.why ? &csvFindings : &csvWriter;
+        writer = options.why ? &w.csvFindings : &w.csv;
         everyReport = true;
         break;
     case ReportFormat::Calls: {
-        CallTableWriter& table = options.why ? callFindings : callTable;
+        CallTableWriter& table = options.why ? w.callFindings : w.callTable;
         table.name_input(file ? file : "");
         writer = &table;
         everyReport = true;
@@ -111,5 +123,5 @@ int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const 
 void finish_format(const ConsoleOptions& options)
 {
     if (options.format == ReportFormat::Calls)
-        (options.why ? callFindings : callTable).finish();
+        (options.why ? writers().callFindings : writers().callTable).finish();
 }

@@ -123,8 +123,17 @@ std::string& object_text()
 
 } // namespace
 
+RawValues* JsonLinesWriter::raw_values()
+{
+    if (!raw_)
+        raw_ = std::make_unique<RawValues>();
+    return raw_.get();
+}
+
 void JsonLinesWriter::begin_report(const ReportHead&)
 {
+    if (withFindings_ && !findings_)
+        findings_ = std::make_unique<ReportFindings>();
     if (findings_)
         findings_->begin_report();
     items_.clear();

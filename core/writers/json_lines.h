@@ -10,12 +10,11 @@
 class JsonLinesWriter final : public ReportWriter {
 public:
     // findings: each object ends with the report's "findings" array (-why).
-    explicit JsonLinesWriter(bool findings = false)
-        : findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
-    {
-    }
+    // Takes no memory until its first report: a program may keep writers of
+    // every format at hand and use one.
+    explicit JsonLinesWriter(bool findings = false) : withFindings_(findings) {}
 
-    RawValues* raw_values() override { return raw_.get(); }
+    RawValues* raw_values() override;
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
@@ -27,8 +26,9 @@ public:
 
 private:
     std::string inputName_;
-    std::unique_ptr<RawValues> raw_ = std::make_unique<RawValues>();
+    std::unique_ptr<RawValues> raw_;
     std::string items_;
     std::string messages_;
+    bool withFindings_;
     std::unique_ptr<ReportFindings> findings_;
 };
