@@ -50,16 +50,19 @@ class Bench:
         self.qd = args.qd
         self.spawn = args.spawn
         self.problems = []
+        self.figures = []
         os.makedirs(self.work, exist_ok=True)
 
     # ---- logs --------------------------------------------------------------
 
+    def log_paths(self, size):
+        name = size_label(size).replace(" ", "")
+        return (os.path.join(self.work, "noise-%s.log" % name), os.path.join(self.work, "diag-%s.log" % name),
+                os.path.join(self.work, "logs-%s.json" % name))
+
     def logs(self, size, quiet=False):
         """The pair of logs of the given size, made or reused, and their stats."""
-        name = size_label(size).replace(" ", "")
-        noise = os.path.join(self.work, "noise-%s.log" % name)
-        diag = os.path.join(self.work, "diag-%s.log" % name)
-        stamp_path = os.path.join(self.work, "logs-%s.json" % name)
+        noise, diag, stamp_path = self.log_paths(size)
         with open(genlog.__file__, "rb") as source:
             generator = hashlib.sha1(source.read()).hexdigest()
         try:
@@ -83,6 +86,13 @@ class Bench:
         with open(stamp_path, "w") as f:
             json.dump(stamp, f)
         return noise, diag, stamp
+
+    def summary(self):
+        print()
+        print("summary: ratios of median wall times of two commands timed in the same interleaved run;"
+              " reports per second; ratios of peak memory")
+        for name, value, unit in self.figures:
+            print("  %-72s %s" % (name, ("%.2f%s" % (value, unit)) if unit == "x" else thousands(int(value)) + unit))
 
     def rel(self, path):
         return os.path.relpath(path, self.root)
@@ -126,12 +136,23 @@ class Bench:
             env_locale = "C.UTF-8"
         return [env_locale, "C"]
 
-    def commands(self, path):
-        commands = [
-            ("qd FILE", [self.qd, path], None, None),
+    def threads_env(self, count):
+        return dict(os.environ, QD_SEARCH_THREADS=str(count))
+
+    def commands(self, path, modes=False):
+        """qd in the default mode (also with each thread count of --threads),
+        with modes its other modes, then grep and cat."""
+        commands = [("qd FILE", [self.qd, path], None, None)]
+        commands += [("qd FILE, %d thread%s" % (n, "" if n == 1 else "s"), [self.qd, path], None,
+                      self.threads_env(n)) for n in self.args.threads]
+        commands += [
             ("qd <FILE", [self.qd], ("file", path), None),
             ("cat FILE | qd", [self.qd], ("pipe", path), None),
         ]
+        if modes:
+            commands += [("qd -json FILE", [self.qd, "-json", path], None, None),
+                         ("qd -all FILE", [self.qd, "-all", path], None, None),
+                         ("qd -all -json FILE", [self.qd, "-all", "-json", path], None, None)]
         for loc in self.grep_locales():
             env = dict(os.environ, LC_ALL=loc)
             commands.append(("grep -cF, LC_ALL=%s" % loc, ["grep", "-c", "-F", MARKER, path], None, env))
@@ -175,6 +196,8 @@ class Bench:
         print("machine: %s, %d CPUs, %s memory, Linux %s" % (cpu, os.cpu_count() or 0, mem, platform.release()))
         print("qd:      %s (%s build)" % (self.rel(self.qd), build_type))
         print("grep:    %s; cat: %s" % (version(["grep", "--version"]), version(["cat", "--version"])))
+        print("threads: `qd FILE` as it runs by default, and with QD_SEARCH_THREADS=%s"
+              % ",".join(map(str, self.args.threads)))
         if not self.args.no_heap:
             print("heap:    %s; heaptrack %s" % (version(["valgrind", "--version"]),
                                                 version(["heaptrack", "--version"]).split()[-1]))
@@ -189,8 +212,28 @@ class Bench:
         for label, path, nbytes in (("log without report", noise, stamp["noise_bytes"]),
                                     ("log with report at its end", diag, stamp["diag_bytes"])):
             self.check_outputs(label, path)
-            results[label] = self.time_file(label, path, nbytes)
+            results[label] = self.time_file(label, path, nbytes, self.commands(path, modes=True))
+        noise_median = medians(results["log without report"])
+        diag_median = medians(results["log with report at its end"])
+        self.figure("qd -json / qd, log with report (%s)" % size_label(size),
+                    diag_median["qd -json FILE"] / diag_median["qd FILE"])
+        self.figure("qd -all / cat, noise (%s)" % size_label(size),
+                    noise_median["qd -all FILE"] / noise_median["cat FILE"])
+        self.figure("qd -all -json / qd -all, noise (%s)" % size_label(size),
+                    noise_median["qd -all -json FILE"] / noise_median["qd -all FILE"])
+        self.default_figures("noise (%s)" % size_label(size), noise_median)
+        self.default_figures("log with report at its end (%s)" % size_label(size), diag_median)
         return noise, diag, results
+
+    def default_figures(self, label, median):
+        self.figure("qd / cat, %s" % label, median["qd FILE"] / median["cat FILE"])
+        for n in self.args.threads:
+            name = "qd FILE, %d thread%s" % (n, "" if n == 1 else "s")
+            self.figure("qd / cat, %s, QD_SEARCH_THREADS=%d" % (label, n), median[name] / median["cat FILE"])
+
+    def figure(self, name, value, unit="x"):
+        """A figure of the closing summary; the tables above hold the rest."""
+        self.figures.append((name, value, unit))
 
     def check_outputs(self, label, path):
         """What qd and grep say about the log, once, outside the timing."""
@@ -302,52 +345,128 @@ class Bench:
                      for name, argv, stdin, env in self.commands(path) if name.startswith("grep")]
         commands += [c for c in self.commands(path) if c[0] == "cat FILE"]
         samples = self.time_file("log with %s reports" % thousands(reports), path, stamp["bytes"], commands)
-        median = {name: statistics.median(x["wall"] for x in runs_) for name, runs_ in samples.items()}
+        median = medians(samples)
         print("qd -all -json against qd -all, same run: %.2f" % (median["qd -all -json FILE"] / median["qd -all FILE"]))
+        self.figure("qd -all / cat, log with %s reports (%s)" % (thousands(reports), size_label(size)),
+                    median["qd -all FILE"] / median["cat FILE"])
+        self.figure("qd -all -json / qd -all, log with %s reports" % thousands(reports),
+                    median["qd -all -json FILE"] / median["qd -all FILE"])
         rss = {}
         for label, log in (("1 GiB" if size == GIB else size_label(size), path), (size_label(small), small_path)):
             rss[label] = max(self.measure([self.qd, "-all", log])["rss"] for _ in range(3))
             rss[label + " -json"] = max(self.measure([self.qd, "-all", "-json", log])["rss"] for _ in range(3))
         print("peak resident memory of `qd -all [-json] FILE` (highest of 3 runs): %s"
               % ", ".join("%s KiB at %s" % (thousands(v), k) for k, v in rss.items()))
-        million = os.path.join(self.work, "million-reports.log")
-        if not os.path.exists(million):
-            with open(million, "wb") as f:
-                f.write(b"22.12.2026 12:31:44.20 - Recv: DIAG <2A4D3263 0=10 1=7 60=3C 7=1>\n"
-                        b"22.12.2026 12:31:44.21 - Recv: OK\n" * 1000000)
-        run = self.measure([self.qd, "-all", "-json", million])
-        print("a million short reports: `qd -all -json` %.2f s, peak resident memory %s KiB"
-              % (run["wall"], thousands(run["rss"])))
         big, big_json, little, little_json = rss.values()
         print("ratio of the two: %.2f; with -json: %.2f" % (big / little, big_json / little_json))
+        self.million_reports()
+
+    def million_reports(self):
+        """Reports per second of qd -all where nearly every line is a report."""
+        million = os.path.join(self.work, "million-reports.log")
+        record = (b"22.12.2026 12:31:44.20 - Recv: DIAG <2A4D3263 0=10 1=7 60=3C 7=1>\n"
+                  b"22.12.2026 12:31:44.21 - Recv: OK\n")
+        if not os.path.exists(million) or os.path.getsize(million) != len(record) * 1000000:
+            with open(million, "wb") as f:
+                f.write(record * 1000000)
+        print()
+        print("a log of a million short reports (a marker line and OK each)")
+        commands = [("qd -all FILE", [self.qd, "-all", million], None, None),
+                    ("qd -all -json FILE", [self.qd, "-all", "-json", million], None, None),
+                    ("cat FILE", ["cat", million], None, None)]
+        samples = self.time_file("million reports", million, os.path.getsize(million), commands)
+        median = medians(samples)
+        for name in ("qd -all FILE", "qd -all -json FILE"):
+            print("%s: %s reports/s, peak resident memory %s KiB"
+                  % (name, thousands(int(1000000 / median[name])), thousands(max(x["rss"] for x in samples[name]))))
+        self.figure("qd -all, a million short reports", 1000000 / median["qd -all FILE"], " reports/s")
+        self.figure("qd -all -json, a million short reports", 1000000 / median["qd -all -json FILE"], " reports/s")
 
     def dense(self, size):
         """A marker-free log made of words that resemble the marker."""
         path = os.path.join(self.work, "dense-%s.log" % size_label(size).replace(" ", ""))
-        if not os.path.exists(path) or os.path.getsize(path) < size:
-            genlog.write_dense(path, size)
+        stamp_path = path[:-4] + ".json"
+        with open(genlog.__file__, "rb") as source:
+            generator = hashlib.sha1(source.read()).hexdigest()
+        try:
+            with open(stamp_path) as f:
+                fresh = json.load(f) == {"generator": generator, "bytes": os.path.getsize(path)}
+        except (OSError, ValueError):
+            fresh = False
+        if not fresh:
+            nbytes = genlog.write_dense(path, size)
+            with open(stamp_path, "w") as f:
+                json.dump({"generator": generator, "bytes": nbytes}, f)
         nbytes = os.path.getsize(path)
         label = "log of marker-like words"
         with open(path, "rb") as f:
             sample = f.read(1 << 20)
         print()
-        print("%s: %.1f%% of its bytes are 'D', %.1f%% are '<' (words: %s)"
+        print("%s: %.1f%% of its bytes are 'D', %.1f%% are '<', %s lines in the first MiB hold \"<2A4D3263\""
+              " (words: %s; near-markers: %s)"
               % (label, 100.0 * sample.count(b"D") / len(sample), 100.0 * sample.count(b"<") / len(sample),
-                 ", ".join(w.decode() for w in genlog.DENSE_WORDS[:4])))
+                 thousands(sum(1 for line in sample.split(b"\n") if b"<2A4D3263" in line)),
+                 ", ".join(w.decode() for w in genlog.DENSE_WORDS[:9]),
+                 ", ".join(repr(w.decode()) for w in genlog.NEAR_MARKERS)))
         self.check_outputs(label, path)
-        return self.time_file(label, path, nbytes)
+        done = subprocess.run([self.qd, "-all", path], capture_output=True, check=False)
+        print("qd -all exits %d with last line %r" % (done.returncode, done.stdout.decode("latin-1").splitlines()[-1]))
+        samples = self.time_file(label, path, nbytes, self.commands(path, modes=True))
+        median = medians(samples)
+        self.figure("qd -all / cat, dense (%s)" % size_label(size), median["qd -all FILE"] / median["cat FILE"])
+        self.default_figures("dense (%s)" % size_label(size), median)
+        return samples
+
+    def memory_sizes(self, largest):
+        """32 MiB, four times that and so on up to largest, with the size of
+        the main logs; the largest sizes are left out where the disk cannot
+        hold their logs (with a gigabyte to spare)."""
+        sizes = []
+        size = 32 * MIB
+        while size < largest:
+            sizes.append(size)
+            size *= 4
+        sizes = sorted(set(sizes) | {largest, self.args.size})
+        free = shutil.disk_usage(self.work).free
+
+        def needed(chosen):   # the log without report and the one with, where not made yet
+            return sum(2 * s for s in chosen if not os.path.exists(self.log_paths(s)[2]))
+
+        kept = list(sizes)
+        while len(kept) > 1 and needed(kept) + GIB > free:
+            kept.pop()
+        if kept != sizes:
+            print("not enough free disk space in %s for the logs of %s (%.1f GiB free): largest size measured is %s"
+                  % (self.rel(self.work), size_label(sizes[-1]), free / GIB, size_label(kept[-1])))
+        return kept
 
     def memory(self, sizes):
-        """Peak RSS of qd FILE over logs of growing size."""
+        """Peak RSS of qd in every mode over logs of growing size."""
+        modes = [("qd", []), ("qd -json", ["-json"]), ("qd -all", ["-all"]), ("qd -all -json", ["-all", "-json"])]
         print()
-        print("peak resident memory of `qd FILE >/dev/null` (highest of 3 runs), by log size")
-        print("%-10s %22s %26s" % ("log size", "log without report", "log with report at end"))
+        print("peak resident memory of `qd [MODE] FILE >/dev/null` in KiB (highest of %d runs), by log size;"
+              % self.args.memory_runs)
+        print("noise: log without report; report: the same log with the answer at its end")
+        head = "%-9s" % "log size"
+        for name, _ in modes:
+            head += " %15s %15s" % (name + " noise", name + " report")
+        print(head)
+        print("-" * len(head))
+        peaks = {}
         for size in sizes:
             noise, diag, _ = self.logs(size, quiet=True)
-            row = []
-            for path in (noise, diag):
-                row.append(max(self.measure([self.qd, path])["rss"] for _ in range(3)))
-            print("%-10s %18s KiB %22s KiB" % (size_label(size), thousands(row[0]), thousands(row[1])))
+            line = "%-9s" % size_label(size)
+            for name, options in modes:
+                for kind, path in (("noise", noise), ("report", diag)):
+                    peak = max(self.measure([self.qd] + options + [path])["rss"]
+                               for _ in range(self.args.memory_runs))
+                    peaks.setdefault((name, kind), []).append(peak)
+                    line += " %15s" % thousands(peak)
+            print(line)
+        if len(sizes) > 1:
+            for (name, kind), found in peaks.items():
+                self.figure("peak RSS of %s, %s: %s / %s" % (name, kind, size_label(sizes[-1]), size_label(sizes[0])),
+                            found[-1] / found[0])
 
     def heap(self, sizes):
         print()
@@ -387,6 +506,8 @@ class Bench:
         for title, found in counts.items():
             print("%s: %s" % (title, "the same number of allocations at every size" if len(set(found)) == 1
                               else "the number of allocations differs between sizes: " + ", ".join(found)))
+        print("(`qd FILE` searches a file of 16 MiB or more with threads first: their start allocates"
+              " the same few blocks at any larger size)")
 
     def sites(self, size):
         print()
@@ -434,6 +555,10 @@ class Bench:
             print("  calls to allocation functions in all: %s" % total.group(1))
 
 
+def medians(samples):
+    return {name: statistics.median(x["wall"] for x in runs) for name, runs in samples.items()}
+
+
 def parse_heaptrack(report):
     """(calls, peak, [(function, place)]) per site from heaptrack_print -a:
     the allocating frame followed by the backtrace below it."""
@@ -476,33 +601,45 @@ def main():
     parser.add_argument("--small", type=parse_size, default=MIB, help="small log for memory and heap (default 1M)")
     parser.add_argument("--medium", type=parse_size, default=256 * MIB,
                         help="larger log for the valgrind heap count (default 256M)")
-    parser.add_argument("--dense", type=parse_size, default=256 * MIB,
-                        help="size of the log of marker-like words (default 256M)")
+    parser.add_argument("--dense", type=parse_size, default=None,
+                        help="size of the log of marker-like words (default: --size)")
+    parser.add_argument("--memory-max", type=parse_size, default=None,
+                        help="largest log of the memory sweep from 32M (default 4 times --size;"
+                             " less where the disk has no room)")
+    parser.add_argument("--memory-runs", type=int, default=2, help="runs per peak memory figure (default 2)")
+    parser.add_argument("--threads", type=lambda t: [int(n) for n in t.split(",") if n], default=[1, 4],
+                        help="thread counts of the search of `qd FILE` to time beside its default (default 1,4)")
     parser.add_argument("--runs", type=int, default=5, help="timed runs of each command (default 5)")
     parser.add_argument("--no-heap", action="store_true", help="skip valgrind and heaptrack")
     parser.add_argument("--reports", type=int, default=10000,
                         help="answers in the log for qd -all (default 10000)")
     parser.add_argument("--only-all", action="store_true", help="measure only qd -all")
     args = parser.parse_args()
-    if args.runs < 1:
-        parser.error("--runs must be at least 1")
+    if args.runs < 1 or args.memory_runs < 1:
+        parser.error("--runs and --memory-runs must be at least 1")
+    if args.dense is None:
+        args.dense = args.size
+    if args.memory_max is None:
+        args.memory_max = 4 * args.size
 
     bench = Bench(args)
     try:
         bench.header()
         if args.only_all:
             bench.all_reports(args.size, args.small, args.reports)
+            bench.summary()
             return 0
         for size in sorted({args.small, args.medium, args.size}):
             bench.logs(size)
         print()
         bench.speed(args.size)
         bench.dense(args.dense)
-        bench.memory(sorted({args.small, args.medium, args.size}))
         bench.all_reports(args.size, args.small, args.reports)
+        bench.memory(bench.memory_sizes(args.memory_max))
         if not args.no_heap:
             bench.heap([args.small, args.medium])
             bench.sites(args.small)
+        bench.summary()
     except (RuntimeError, OSError) as problem:
         print("\nbenchmark stopped: %s" % problem, file=sys.stderr)
         return 1

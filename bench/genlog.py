@@ -243,29 +243,56 @@ def diag_answer(date):
 
 
 # Words that share bytes with the marker: a search that stops at every 'D',
-# every "DIAG" or every '<' stops here all the time.
-DENSE_WORDS = [b"DIAL", b"DATA", b"DIAG <2A4D3262", b"DIAG<2A4D326", b"DCD", b"DSR", b"DTR", b"DDDD",
-               b"<2A4D326", b"2A4D3263", b"D<3", b"DIAGNOSTIC", b"ADDED", b"CONNECT", b"33600"]
+# every "DIAG" or every '<' stops here all the time. The near-markers hold all
+# but one byte of "<2A4D3263" or, on some lines, the whole of it, so a search
+# for that rare part still meets it outside any marker line.
+DENSE_WORDS = [b"DIAL", b"DATA", b"DDDD", b"DIAG", b"DIAGNOSTICS", b"DIA", b"DIAG<2A4", b"DIAG <2A4D326",
+               b"DCD", b"DSR", b"DTR", b"ADDED", b"D<3", b"<2A4D326", b"2A4D3263", b"DIAGDIAGDIAG",
+               b"DIAG <2A4D3262 0=10>", b"DIAG <2A4D3262 0=10 1=7 60=3C>"]
+NEAR_MARKERS = [b"DIAG  <2A4D3263 0=10 1=7>", b"DIAG\t<2A4D3263 0=10>", b"DIAG_<2A4D3263 20=C>",
+                b"DIAG  <2A4D3263"]
+# Shares of the dense log's lines: terminal noise, marker-like words, runs of
+# "D D D D", and lines with a near-marker that holds the whole rare part.
+DENSE_SHARES = ((0.40, "noise"), (0.38, "words"), (0.20, "runs"), (0.02, "near"))
+
+
+def dense_line(rng):
+    """One line of the dense log, of a kind drawn by DENSE_SHARES."""
+    pick = rng.random()
+    for share, kind in DENSE_SHARES:
+        if pick < share:
+            break
+        pick -= share
+    if kind == "noise":
+        return " ".join(rng.choice(WORDS) for _ in range(rng.randrange(1, 14))).encode()
+    if kind == "runs":
+        return b" ".join([b"D"] * rng.randrange(4, 60))
+    words = [rng.choice(DENSE_WORDS) if rng.random() < 0.8 else rng.choice(WORDS).encode()
+             for _ in range(rng.randrange(1, 20))]
+    if kind == "near":
+        words.insert(rng.randrange(len(words) + 1), rng.choice(NEAR_MARKERS))
+    return b" ".join(words)
 
 
 def write_dense(path, size):
-    """Writes at least size bytes of marker-free log whose lines are made of
-    DENSE_WORDS, time-stamped like the others. Returns the number of bytes."""
+    """Writes at least size bytes of a marker-free log of dense_line lines,
+    time-stamped like the others. Returns the number of bytes."""
     rng = random.Random(7)
     lines = []
     block_size = 0
     while block_size < MIB_BLOCK:
-        words = b" ".join(rng.choice(DENSE_WORDS) for _ in range(rng.randrange(1, 40)))
-        line = b"%s %02d:%02d:%02d.%02d - Recv: %s\n" % (day(0), rng.randrange(24), rng.randrange(60),
-                                                         rng.randrange(60), rng.randrange(100), words)
+        line = b"%s %02d:%02d:%02d.%02d - Recv: %s\n" % (DATE_SLOT, rng.randrange(24), rng.randrange(60),
+                                                         rng.randrange(60), rng.randrange(100), dense_line(rng))
         lines.append(line)
         block_size += len(line)
     block = b"".join(lines)
     written = 0
+    index = 0
     with open(path, "wb", buffering=0) as out:
         while written < size:
-            out.write(block)
+            out.write(block.replace(DATE_SLOT, day(index)))
             written += len(block)
+            index += 1
     return written
 
 

@@ -19,6 +19,10 @@ FileBlocks* map_input(std::FILE* stream);
 // file cannot seek.
 void give_back_unread(std::FILE* stream, std::size_t unread);
 
+// Moves the stream on to where the default decode of its first report can
+// begin, where the system finds that faster than the decode (a large file).
+void skip_to_first_report(std::FILE* stream);
+
 // Gives the input stream the buffer it is read through on this system, and
 // the report lines the block they wait in while that stream is read.
 void buffer_input(std::FILE* stream);

@@ -10,6 +10,8 @@
 // every CR LF and ends at Ctrl-Z; a mapping would need both done again.
 FileBlocks* map_input(std::FILE*) { return nullptr; }
 
+void skip_to_first_report(std::FILE*) {}
+
 void give_back_unread(std::FILE* stream, std::size_t unread)
 {
     // Text-mode reading turned each CR LF into LF, so the characters read

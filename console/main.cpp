@@ -72,6 +72,7 @@ int main(int argc, char** argv)
         status = usage();
     } else {
         write_banner();
+        skip_to_first_report(input);
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
         TextReportWriter text;
         status = decode_first_report(source, text);

@@ -1,0 +1,182 @@
+// The ranges are handed out in file order; a thread that finds a marker in a
+// range makes the threads give up the ranges after it, while every range
+// before it is searched to its end, so the earliest marker wins. Each range
+// also notes its last LF before its marker (or its end), where the line of
+// the winning marker begins.
+#include "parallel_search_posix.h"
+
+#include "marker_search.h"
+#include "scanner.h"
+#include "stream_chunks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <exception>
+#include <new>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Both marker forms end with this rare part and a blank: the search looks
+// for it, then for a whole form around it. ('<' is rare in logs, and the
+// search's filter on the middle and last characters passes over "<2A4D3262".)
+constexpr std::size_t MarkerTailAt = DiagMarker.find('<');
+constexpr std::string_view MarkerTail = DiagMarker.substr(MarkerTailAt, DiagMarker.size() - MarkerTailAt - 1);
+constexpr std::string_view MarkerForms[] = {DiagMarker, DiagMarkerNoSpace};
+static_assert(DiagMarker.substr(MarkerTailAt) == DiagMarkerNoSpace.substr(DiagMarkerNoSpace.find('<')));
+// Bytes past a block's last possible marker start that the block must see.
+constexpr std::size_t FormReach = std::max(DiagMarker.size(), DiagMarkerNoSpace.size()) - 1;
+constexpr off_t PieceText = ChunkSize - 1;
+
+struct RangeResult {
+    off_t marker = -1;    // offset of the first whole marker in the range
+    off_t lastLf = -1;    // offset of the last LF before it, or before the range's end
+    bool complete = false;   // read to its end or to its marker
+};
+
+class Search {
+public:
+    Search(int fd, off_t start, off_t limit, const SearchPlan& plan)
+        : fd_(fd), start_(start), limit_(limit), rangeSize_(std::max<off_t>(plan.rangeSize, 1)),
+          blockSize_(std::max<std::size_t>(std::min<std::size_t>(plan.blockSize, static_cast<std::size_t>(rangeSize_)), 1)),
+          results_(static_cast<std::size_t>((limit - start + rangeSize_ - 1) / rangeSize_)),
+          winner_(results_.size())
+    {
+    }
+
+    // Searches ranges until none is left that could hold the first marker.
+    // Without memory for its block a thread leaves the ranges to the others.
+    void work() noexcept
+    {
+        std::vector<char> block;
+        try {
+            block.resize(blockSize_ + FormReach);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        for (;;) {
+            const std::size_t range = next_.fetch_add(1);
+            if (range >= results_.size() || range > winner_.load())
+                return;
+            search_range(range, block.data());
+        }
+    }
+
+    // The offset where the decode may begin (see first_report_piece).
+    off_t piece_start() const
+    {
+        const std::size_t last = std::min(winner_.load(), results_.size() - 1);
+        off_t lineStart = start_;
+        for (std::size_t range = 0; range <= last; ++range) {
+            const RangeResult& result = results_[range];
+            if (!result.complete)
+                return start_;
+            if (result.lastLf >= 0)
+                lineStart = result.lastLf + 1;
+        }
+        const off_t marker = results_[last].marker >= 0 ? results_[last].marker : limit_;
+        return lineStart + (marker - lineStart) / PieceText * PieceText;
+    }
+
+private:
+    void search_range(std::size_t range, char* block)
+    {
+        RangeResult& result = results_[range];
+        const off_t begin = start_ + static_cast<off_t>(range) * rangeSize_;
+        const off_t end = std::min(begin + rangeSize_, limit_);
+        for (off_t at = begin; at < end; at += static_cast<off_t>(blockSize_)) {
+            if (winner_.load() < range)
+                return;   // an earlier range holds a marker: this one does not matter
+            const std::size_t own = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(blockSize_), end - at));
+            const std::size_t want = own + FormReach;   // the limit leaves room for it
+            if (!read_fully(block, want, at))
+                return;
+            const std::size_t marker = first_marker(std::string_view(block, want), own);
+            const std::size_t before = std::min(marker, own);
+            if (const void* lf = memrchr(block, '\n', before))
+                result.lastLf = at + (static_cast<const char*>(lf) - block);
+            if (marker != std::string_view::npos) {
+                result.marker = at + static_cast<off_t>(marker);
+                result.complete = true;
+                std::size_t known = winner_.load();
+                while (range < known && !winner_.compare_exchange_weak(known, range)) {
+                }
+                return;
+            }
+        }
+        result.complete = true;
+    }
+
+    bool read_fully(char* block, std::size_t want, off_t at) const
+    {
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = pread(fd_, block + got, want - got, at + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // The first whole marker that begins before own in text, or npos.
+    static std::size_t first_marker(std::string_view text, std::size_t own)
+    {
+        for (std::size_t from = 0;;) {
+            const std::size_t hit = find_needle(text.substr(from), MarkerTail);
+            if (hit == std::string_view::npos)
+                return hit;
+            const std::size_t tail = from + hit;
+            for (std::string_view form : MarkerForms) {
+                const std::size_t head = form.find('<');
+                if (tail >= head && tail - head < own && text.substr(tail - head, form.size()) == form)
+                    return tail - head;
+            }
+            from = tail + 1;
+        }
+    }
+
+    const int fd_;
+    const off_t start_;
+    const off_t limit_;
+    const off_t rangeSize_;
+    const std::size_t blockSize_;
+    std::vector<RangeResult> results_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> winner_;   // the earliest range known to hold a marker, else the count
+};
+
+} // namespace
+
+off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan)
+{
+    // Every marker that begins before limit ends within the file; from
+    // there on the decode itself looks, also at what the file grows by.
+    const off_t limit = end - static_cast<off_t>(FormReach);
+    if (limit <= start)
+        return start;
+    try {
+        Search search(fd, start, limit, plan);
+        std::vector<std::thread> helpers;
+        try {
+            helpers.reserve(plan.threads - 1);
+            for (unsigned i = 1; i < plan.threads; ++i)
+                helpers.emplace_back([&search] { search.work(); });
+        } catch (const std::exception&) {
+            // Fewer threads than asked for: the ranges are shared by those there are.
+        }
+        search.work();
+        for (std::thread& helper : helpers)
+            helper.join();
+        return search.piece_start();   // ranges that no thread took leave it at start
+    } catch (const std::bad_alloc&) {
+        return start;
+    }
+}
