@@ -131,6 +131,22 @@ std::string with_banner(const std::string& prefix, const std::string& text)
     return out + text;
 }
 
+// Save All Reports through its dialog into the scratch folder: the file's
+// text ("" when the dialog never came), the file removed again.
+std::string saved_all_reports(TestWindow& w, const char* fileName)
+{
+    const std::string target = scratch_folder() + "\\" + fileName;
+    DeleteFileA(target.c_str());
+    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) { fill_file_dialog(d, target); });
+    PostMessageA(w.window(), WM_COMMAND, IDM_SAVE_ALL_REPORTS, 0);
+    if (!dialog.wait())
+        return "";
+    pump_pending();
+    const std::string text = read_file(target);
+    DeleteFileA(target.c_str());
+    return text;
+}
+
 const char* const Logs[] = {"calls.log", "v34-timestamped.log", "v90-plain.log", "bad-pairs.log", "other-stamps.log",
                             "bytes.log", "none.log"};
 
@@ -279,16 +295,9 @@ TEST_F(EveryReportView, SaveAllReportsWritesTheConsolesTextAndCopyTheReportShown
     set_line_prefix("MDM ");
     load_log_file(path.c_str());   // with the prefix in force
     pump_pending();
-    const std::string target = scratch_folder() + "\\all-reports.log";
-    DeleteFileA(target.c_str());
-    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) { fill_file_dialog(d, target); });
-    PostMessageA(w.window(), WM_COMMAND, IDM_SAVE_ALL_REPORTS, 0);
-    ASSERT_TRUE(dialog.wait());
-    pump_pending();
     std::ifstream mdm(expectations() + "calls.log.mdm.all", std::ios::binary);
     const std::string mdmAll = crlf(std::string(std::istreambuf_iterator<char>(mdm), {}));
-    EXPECT_EQ(read_file(target), with_banner("MDM ", mdmAll));
-    DeleteFileA(target.c_str());
+    EXPECT_EQ(saved_all_reports(w, "all-reports.log"), with_banner("MDM ", mdmAll));
 
     // Copy without a selection: the banner and the report shown.
     select_row(2);
@@ -407,14 +416,7 @@ TEST_F(EveryReportView, FindingsGiveTheWhyColumnAndTheReportsOfTheConsoleAndGoAg
     EXPECT_EQ(w.report_box_text(), withWhy.reports[0]);
 
     // Save All Reports writes the text of -all -why, Copy the report shown.
-    const std::string target = scratch_folder() + "\\all-reports-why.log";
-    DeleteFileA(target.c_str());
-    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) { fill_file_dialog(d, target); });
-    PostMessageA(w.window(), WM_COMMAND, IDM_SAVE_ALL_REPORTS, 0);
-    ASSERT_TRUE(dialog.wait());
-    pump_pending();
-    EXPECT_EQ(read_file(target), with_banner("", withWhy.all));
-    DeleteFileA(target.c_str());
+    EXPECT_EQ(saved_all_reports(w, "all-reports-why.log"), with_banner("", withWhy.all));
     select_row(0);
     SendMessageA(w.reportBox(), EM_SETSEL, 0, 0);
     SendMessageA(w.reportBox(), WM_COPY, 0, 0);
@@ -434,11 +436,12 @@ TEST_F(EveryReportView, FindingsGiveTheWhyColumnAndTheReportsOfTheConsoleAndGoAg
 
 TEST_F(EveryReportView, FindingsAreOfferedOnlyInTheViewAndLeaveTheDefaultViewAlone)
 {
+    const NativeReports withWhy = native("calls.log", ".why.all");
     const std::string path = expectations() + "calls.log";
     TestWindow w({false, path.c_str()});
+    EXPECT_TRUE(menu_grayed(IDM_FINDINGS));
     pump_pending();
     const std::string defaultReport = w.report_box_text();
-    EXPECT_TRUE(menu_grayed(IDM_FINDINGS));
     w.command(IDM_FINDINGS);
     press(w.reportBox(), VK_F6);
     EXPECT_FALSE(menu_checked(IDM_FINDINGS));
@@ -454,7 +457,7 @@ TEST_F(EveryReportView, FindingsAreOfferedOnlyInTheViewAndLeaveTheDefaultViewAlo
     w.command(IDM_EVERY_REPORT);
     pump_pending();
     EXPECT_TRUE(menu_checked(IDM_FINDINGS));
-    EXPECT_EQ(w.report_box_text(), native("calls.log", ".why.all").reports[0]);
+    EXPECT_EQ(w.report_box_text(), withWhy.reports[0]);
 }
 
 } // namespace
