@@ -9,6 +9,7 @@
 namespace {
 
 const std::vector<CallRow>* shownRows = nullptr;
+const std::vector<std::string>* shownWhy = nullptr;   // the findings column's cells, when it is shown
 std::vector<std::size_t> order;   // shown position -> index into rows
 int sortedColumn = -1;
 bool descending = false;
@@ -41,17 +42,46 @@ bool before(const CallRow& a, const CallRow& b, CallColumn column)
     }
 }
 
+// The findings column stands after the call-table columns.
+constexpr std::size_t WhyColumn = CallColumns.size();
+constexpr int WhyWidth = 60;   // characters; a longer finding is cut at the edge
+
+bool why_shown() { return shownWhy && shownRows && shownWhy->size() == shownRows->size(); }
+
 void sort_by(int column)
 {
-    if (!shownRows || column < 0 || static_cast<std::size_t>(column) >= CallColumns.size())
+    const auto at = static_cast<std::size_t>(column);
+    if (!shownRows || column < 0 || (at >= CallColumns.size() && !(at == WhyColumn && why_shown())))
         return;
     descending = column == sortedColumn ? !descending : false;
     sortedColumn = column;
-    const CallColumn which = CallColumns[static_cast<std::size_t>(column)].column;
-    const auto& rows = *shownRows;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return descending ? before(rows[b], rows[a], which) : before(rows[a], rows[b], which);
-    });
+    const auto earlier = [&](std::size_t a, std::size_t b) {
+        if (at == WhyColumn)
+            return (*shownWhy)[a] < (*shownWhy)[b];
+        return before((*shownRows)[a], (*shownRows)[b], CallColumns[at].column);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return descending ? earlier(b, a) : earlier(a, b); });
+}
+
+// Adds or removes the findings column as why asks.
+void show_why_column(HWND list, bool show)
+{
+    HWND header = ListView_GetHeader(list);
+    const bool there = header && static_cast<std::size_t>(Header_GetItemCount(header)) > WhyColumn;
+    if (show == there)
+        return;
+    if (!show) {
+        ListView_DeleteColumn(list, static_cast<int>(WhyColumn));
+        return;
+    }
+    char title[] = "Why";
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = average_char_width(list) * WhyWidth;
+    column.pszText = title;
+    SendMessageA(list, LVM_INSERTCOLUMNA, WhyColumn, reinterpret_cast<LPARAM>(&column));
 }
 
 } // namespace
@@ -82,9 +112,11 @@ HWND create_call_list(HWND parent, int id)
     return list;
 }
 
-void fill_call_list(HWND list, const std::vector<CallRow>* rows)
+void fill_call_list(HWND list, const std::vector<CallRow>* rows, const std::vector<std::string>* why)
 {
     shownRows = rows;
+    shownWhy = why;
+    show_why_column(list, why_shown());
     order.resize(rows ? rows->size() : 0);
     std::iota(order.begin(), order.end(), std::size_t{0});
     sortedColumn = -1;
@@ -111,14 +143,15 @@ bool on_call_list_notify(const NMHDR* header, LRESULT& result)
     if (header->code == LVN_GETDISPINFOA) {
         auto* info = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
         LVITEMA& item = info->item;
+        const auto column = static_cast<std::size_t>(item.iSubItem);
         if (!(item.mask & LVIF_TEXT) || !shownRows || item.iItem < 0 ||
             static_cast<std::size_t>(item.iItem) >= order.size() || item.iSubItem < 0 ||
-            static_cast<std::size_t>(item.iSubItem) >= CallColumns.size() || item.cchTextMax <= 0)
+            (column >= CallColumns.size() && !(column == WhyColumn && why_shown())) || item.cchTextMax <= 0)
             return true;
+        const std::size_t call = order[static_cast<std::size_t>(item.iItem)];
         CallCellText room;
-        const std::string_view cell =
-            call_cell((*shownRows)[order[static_cast<std::size_t>(item.iItem)]],
-                      CallColumns[static_cast<std::size_t>(item.iSubItem)].column, room);
+        const std::string_view cell = column == WhyColumn ? std::string_view((*shownWhy)[call])
+                                                          : call_cell((*shownRows)[call], CallColumns[column].column, room);
         const std::size_t length = std::min(cell.size(), static_cast<std::size_t>(item.cchTextMax - 1));
         std::memcpy(item.pszText, cell.data(), length);
         item.pszText[length] = '\0';

@@ -7,14 +7,17 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <string>
 #include <vector>
 
 // Makes the hidden list view as a child of parent.
 HWND create_call_list(HWND parent, int id);
 
 // Shows rows in the order of the log; the first row selected when there is
-// one. rows must stay valid until the next call.
-void fill_call_list(HWND list, const std::vector<CallRow>* rows);
+// one. With why (a cell per row) a last column "Why" shows it; without, the
+// list has the call-table columns only. Both must stay valid until the next
+// call.
+void fill_call_list(HWND list, const std::vector<CallRow>* rows, const std::vector<std::string>* why = nullptr);
 
 // The index into rows of the selected row, or -1.
 int selected_call(HWND list);

@@ -83,8 +83,17 @@ void show_read(const char* source)
     }
     shownSource = source;
     SetWindowTextA(mainWindow.callSummary, read.summary.c_str());
-    fill_call_list(mainWindow.callList, &read.rows);
+    fill_call_list(mainWindow.callList, &read.rows, mainWindow.findings ? &read.why : nullptr);
     show_selected_call();
+}
+
+// The last source again, read the way the view now reads.
+void read_last_source_again()
+{
+    if (mainWindow.lastSourceIsFile)
+        load_log_file(mainWindow.lastFile);
+    else if (mainWindow.lastSourceIsClipboard)
+        decode_clipboard();
 }
 
 } // namespace
@@ -107,6 +116,9 @@ void set_every_report_view(HWND window, bool on)
     mainWindow.everyReport = on && mainWindow.callList;
     CheckMenuItem(mainWindow.fileMenu, IDM_EVERY_REPORT,
                   MF_BYCOMMAND | static_cast<UINT>(mainWindow.everyReport ? MF_CHECKED : MF_UNCHECKED));
+    // The findings belong to this view: offered only while it is shown.
+    EnableMenuItem(mainWindow.fileMenu, IDM_FINDINGS,
+                   MF_BYCOMMAND | static_cast<UINT>(mainWindow.everyReport ? MF_ENABLED : MF_GRAYED));
     const int show = mainWindow.everyReport ? SW_SHOW : SW_HIDE;
     ShowWindow(mainWindow.callList, show);
     ShowWindow(mainWindow.callSummary, show);
@@ -115,13 +127,19 @@ void set_every_report_view(HWND window, bool on)
         fill_call_list(mainWindow.callList, nullptr);
         SetWindowTextA(mainWindow.callSummary, "");
     }
-    // The last source again, read the way the view now reads.
-    if (mainWindow.lastSourceIsFile)
-        load_log_file(mainWindow.lastFile);
-    else if (mainWindow.lastSourceIsClipboard)
-        decode_clipboard();
+    read_last_source_again();
     if (mainWindow.everyReport)
         SetFocus(mainWindow.callList);
+}
+
+void set_findings(bool on)
+{
+    if (!mainWindow.everyReport)
+        return;
+    mainWindow.findings = on;
+    CheckMenuItem(mainWindow.fileMenu, IDM_FINDINGS,
+                  MF_BYCOMMAND | static_cast<UINT>(on ? MF_CHECKED : MF_UNCHECKED));
+    read_last_source_again();
 }
 
 int lay_out_every_report(int width, int height)
@@ -137,7 +155,7 @@ int lay_out_every_report(int width, int height)
 
 void view_log_file(std::FILE* file, const char* name)
 {
-    read_call_reports(file, reports());
+    read_call_reports(file, reports(), mainWindow.findings);
     show_read(name);
 }
 
@@ -165,10 +183,7 @@ void on_every_report_read(HWND window)
     }
     if (beside.requestWaiting) {
         beside.requestWaiting = false;
-        if (mainWindow.lastSourceIsFile)
-            load_log_file(mainWindow.lastFile);
-        else if (mainWindow.lastSourceIsClipboard)
-            decode_clipboard();
+        read_last_source_again();
     }
     (void)window;
 }
@@ -189,9 +204,9 @@ void read_beside(std::string_view text)
     beside.running = true;
     HWND window = GetParent(mainWindow.reportBox);
     SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Reading every report..."));
-    beside.thread = std::thread([window] {
+    beside.thread = std::thread([window, findings = mainWindow.findings] {
         try {
-            read_call_reports(beside.text, *beside.result);
+            read_call_reports(beside.text, *beside.result, findings);
         } catch (const std::bad_alloc&) {
             beside.outOfMemory = true;
         }
@@ -222,7 +237,7 @@ void view_clipboard()
         return;
     }
     // Read where it lies: the clipboard stays open for the reading.
-    read_call_reports(text, reports());
+    read_call_reports(text, reports(), mainWindow.findings);
     clipboard.close();
     show_read("Report from clipboard");
 }

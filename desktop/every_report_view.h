@@ -13,6 +13,11 @@ void create_every_report_controls(HWND window);
 // source read again in the view's way.
 void set_every_report_view(HWND window, bool on);
 
+// Turns the findings on or off, in the view only: the table's Why column
+// and each report's findings under its rows, as `qd -calls -why` and
+// `qd -all -why` write them; the last source is read again.
+void set_findings(bool on);
+
 // Places the table and the summary in the top of the client area and
 // returns the height they take (0 with the view off).
 int lay_out_every_report(int width, int height);
@@ -37,7 +42,7 @@ void end_every_report_reading();
 void show_selected_call();
 
 // The save dialog, then the banner and every report, as `qd -all` writes
-// them.
+// them (`qd -all -why` with the findings on).
 void save_all_reports(HWND owner);
 
 // Handles the table's notifications; true when it did.

@@ -151,6 +151,9 @@ bool run_command(HWND window, WORD command)
     case IDM_EVERY_REPORT:
         set_every_report_view(window, !mainWindow.everyReport);
         return true;
+    case IDM_FINDINGS:
+        set_findings(!mainWindow.findings);
+        return true;
     case IDM_SAVE_ALL_REPORTS:
         save_all_reports(window);
         return true;

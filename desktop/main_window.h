@@ -28,6 +28,7 @@ struct MainWindowState {
     bool clipboardChangedMeanwhile = false;
     // The every-report view: on or off, its table and summary line.
     bool everyReport = false;
+    bool findings = false;                 // its Why column and each report's findings
     HWND callList = nullptr;
     HWND callSummary = nullptr;
     // What was decoded last, read again when the view is turned on or off.

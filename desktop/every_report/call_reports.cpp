@@ -1,7 +1,9 @@
-// One reading, told to the every-report text writer, whose report
-// boundaries are noted as it grows, and to the call rows with their summary.
+// One reading, told to the every-report text writer (with the findings'
+// lines when asked for), whose report boundaries are noted as it grows, and
+// to the call rows with their summary and findings cells.
 #include "call_reports.h"
 
+#include "findings_text.h"
 #include "growing_report.h"
 #include "line_output.h"
 #include "reports.h"
@@ -11,42 +13,54 @@ namespace {
 
 class ViewWriter final : public ReportWriter {
 public:
-    explicit ViewWriter(CallReports& reports) : reports_(reports) {}
+    ViewWriter(CallReports& reports, bool findings)
+        : reports_(reports), findings_(findings), out_(findings ? static_cast<ReportWriter&>(withFindings_) : text_)
+    {
+    }
 
-    bool wants_line_numbers() const override { return text_.wants_line_numbers(); }
+    bool wants_line_numbers() const override { return out_.wants_line_numbers(); }
     void begin_report(const ReportHead& head) override
     {
         reports_.spans.push_back({reports_.text.length, 0});
-        text_.begin_report(head);
+        out_.begin_report(head);
         builder_.begin(head);
+        cell_.begin_report();
     }
     void message(LinePieces text, std::uint64_t line) override
     {
-        text_.message(text, line);
+        out_.message(text, line);
         builder_.message(text);
     }
     void row(const ReportRow& row, const DecodeSlots& slots) override
     {
-        text_.row(row, slots);
+        out_.row(row, slots);
         builder_.row(row);
+        if (findings_)
+            cell_.row(slots);
     }
     void end_report(const ReportHead& head) override
     {
-        text_.end_report(head);
+        out_.end_report(head);
         const CallRow& call = builder_.end(head);
         reports_.rows.push_back(call);
+        if (findings_)
+            reports_.why.push_back(findings_cell(cell_.findings()));
         summary_.add(call);
         reports_.spans.back().end = reports_.text.length;
     }
     void end_run(std::uint64_t reports) override
     {
-        text_.end_run(reports);
+        out_.end_run(reports);
         reports_.summary = summary_.text();
     }
 
 private:
     CallReports& reports_;
+    bool findings_;
     ReportsTextWriter text_;
+    FindingsTextWriter withFindings_{text_};
+    ReportWriter& out_;
+    ReportFindings cell_;   // for the table's cell; the text writer keeps its own
     CallRowBuilder builder_;
     CallSummary summary_;
 };
@@ -62,11 +76,12 @@ void collect_line(LinePieces pieces)
 
 // The text's buffer as the line sink's, for one reading.
 template <typename Read>
-void read_into(CallReports& reports, Read read)
+void read_into(CallReports& reports, bool findings, Read read)
 {
     clear_report_buffer(reports.text);
     reports.spans.clear();
     reports.rows.clear();
+    reports.why.clear();
     reports.summary.clear();
     reports.readError = 0;
     const LineSink previousSink = line_sink();
@@ -80,20 +95,20 @@ void read_into(CallReports& reports, Read read)
     } restore{previousSink};
     collecting = &reports.text;
     set_line_sink(collect_line);
-    ViewWriter writer(reports);
+    ViewWriter writer(reports, findings);
     read(writer);
 }
 
 } // namespace
 
-void read_call_reports(std::string_view text, CallReports& reports)
+void read_call_reports(std::string_view text, CallReports& reports, bool findings)
 {
-    read_into(reports, [&](ReportWriter& writer) { decode_text_reports(Reading::EveryReport, text, writer); });
+    read_into(reports, findings, [&](ReportWriter& writer) { decode_text_reports(Reading::EveryReport, text, writer); });
 }
 
-void read_call_reports(std::FILE* stream, CallReports& reports)
+void read_call_reports(std::FILE* stream, CallReports& reports, bool findings)
 {
-    read_into(reports, [&](ReportWriter& writer) {
+    read_into(reports, findings, [&](ReportWriter& writer) {
         DecodeSource source;
         source.stream = stream;
         decode_reports(Reading::EveryReport, source, writer);

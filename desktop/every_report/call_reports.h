@@ -21,6 +21,7 @@ struct CallReports {
     ReportBuffer text;               // CR LF lines with the line prefix, ended by the count line
     std::vector<ReportSpan> spans;   // one per report, in the order of the log
     std::vector<CallRow> rows;       // the same order
+    std::vector<std::string> why;    // the same order, each call's findings cell; empty without findings
     std::string summary;
     int readError = 0;               // errno of a failed read of a stream
 
@@ -30,10 +31,11 @@ struct CallReports {
     }
 };
 
-// Empties reports and fills it. May throw std::bad_alloc; text.linesLost
+// Empties reports and fills it; with findings each report's text ends with
+// its findings, as `qd -all -why` writes them, and why is filled. May throw std::bad_alloc; text.linesLost
 // tells of lines that found no room. Uses the process-wide line sink for
 // the reading's time, not the current report buffer: it may run on a thread
 // of its own while no other decode runs.
-void read_call_reports(std::string_view text, CallReports& reports);
+void read_call_reports(std::string_view text, CallReports& reports, bool findings);
 // An open text stream, read to its end and left open.
-void read_call_reports(std::FILE* stream, CallReports& reports);
+void read_call_reports(std::FILE* stream, CallReports& reports, bool findings);

@@ -2,7 +2,8 @@
 // option; its table, summary and reports against what the native console
 // program's -all writes for the same logs (every_report/*.all beside the
 // test program); keys, sorting, Save All Reports, Copy, the clipboard
-// viewer, and the default view again once it is off.
+// viewer, and the default view again once it is off; with the findings on,
+// the Why column and the reports against -calls -why and -all -why.
 #include "window_harness.h"
 
 #include "banner.h"
@@ -48,9 +49,9 @@ struct NativeReports {
     std::vector<std::pair<std::string, std::string>> numberAndLine;
 };
 
-NativeReports native(const std::string& name)
+NativeReports native(const std::string& name, const char* form = ".all")
 {
-    std::ifstream in(expectations() + name + ".all", std::ios::binary);
+    std::ifstream in(expectations() + name + form, std::ios::binary);
     NativeReports n;
     n.all = crlf(std::string(std::istreambuf_iterator<char>(in), {}));
     std::size_t at = 0;
@@ -71,9 +72,28 @@ NativeReports native(const std::string& name)
     return n;
 }
 
+// The Why cells of `qd -calls -why` on a log: what stands from the header's
+// "Why" on, in each line between the header and the summary.
+std::vector<std::string> native_why_cells(const std::string& name)
+{
+    std::ifstream in(expectations() + name + ".why.calls", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<std::string> cells;
+    if (lines.size() < 2 || lines[0].find(" Why") == std::string::npos)
+        return cells;
+    const std::size_t at = lines[0].find(" Why") + 1;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        cells.push_back(lines[i].size() > at ? lines[i].substr(at) : "");
+    return cells;
+}
+
+int column_count() { return Header_GetItemCount(ListView_GetHeader(mainWindow.callList)); }
+
 std::string cell(int item, int column)
 {
-    char text[128] = {};
+    char text[512] = {};
     ListView_GetItemText(mainWindow.callList, item, column, text, sizeof text);
     return text;
 }
@@ -88,6 +108,20 @@ void select_row(int item)
 }
 
 bool menu_checked(UINT id) { return (GetMenuState(mainWindow.fileMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+bool menu_grayed(UINT id) { return (GetMenuState(mainWindow.fileMenu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+// A key through the window's accelerators, as the user presses it.
+void press(HWND target, WPARAM code)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    SetFocus(target);
+    PostMessageA(target, WM_KEYDOWN, code, 1);
+    pump_pending();
+    SetKeyboardState(keys);
+}
 
 std::string with_banner(const std::string& prefix, const std::string& text)
 {
@@ -95,6 +129,22 @@ std::string with_banner(const std::string& prefix, const std::string& text)
     for (std::string_view line : banner_lines())
         out += prefix + std::string(line) + "\r\n";
     return out + text;
+}
+
+// Save All Reports through its dialog into the scratch folder: the file's
+// text ("" when the dialog never came), the file removed again.
+std::string saved_all_reports(TestWindow& w, const char* fileName)
+{
+    const std::string target = scratch_folder() + "\\" + fileName;
+    DeleteFileA(target.c_str());
+    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) { fill_file_dialog(d, target); });
+    PostMessageA(w.window(), WM_COMMAND, IDM_SAVE_ALL_REPORTS, 0);
+    if (!dialog.wait())
+        return "";
+    pump_pending();
+    const std::string text = read_file(target);
+    DeleteFileA(target.c_str());
+    return text;
 }
 
 const char* const Logs[] = {"calls.log", "v34-timestamped.log", "v90-plain.log", "bad-pairs.log", "other-stamps.log",
@@ -245,16 +295,9 @@ TEST_F(EveryReportView, SaveAllReportsWritesTheConsolesTextAndCopyTheReportShown
     set_line_prefix("MDM ");
     load_log_file(path.c_str());   // with the prefix in force
     pump_pending();
-    const std::string target = scratch_folder() + "\\all-reports.log";
-    DeleteFileA(target.c_str());
-    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) { fill_file_dialog(d, target); });
-    PostMessageA(w.window(), WM_COMMAND, IDM_SAVE_ALL_REPORTS, 0);
-    ASSERT_TRUE(dialog.wait());
-    pump_pending();
     std::ifstream mdm(expectations() + "calls.log.mdm.all", std::ios::binary);
     const std::string mdmAll = crlf(std::string(std::istreambuf_iterator<char>(mdm), {}));
-    EXPECT_EQ(read_file(target), with_banner("MDM ", mdmAll));
-    DeleteFileA(target.c_str());
+    EXPECT_EQ(saved_all_reports(w, "all-reports.log"), with_banner("MDM ", mdmAll));
 
     // Copy without a selection: the banner and the report shown.
     select_row(2);
@@ -331,6 +374,90 @@ TEST_F(EveryReportView, LongClipboardTextIsReadBesideTheWindowAndRequestsMeanwhi
     pump_until([&] { return w.report_box_text().find("Diag Command") != std::string::npos; }, 60000);
     EXPECT_EQ(w.report_box_text().find("Report 1"), std::string::npos);
     EXPECT_EQ(row_count(), 0);
+}
+
+TEST_F(EveryReportView, FindingsGiveTheWhyColumnAndTheReportsOfTheConsoleAndGoAgain)
+{
+    TestWindow w({false, nullptr, true});
+    pump_pending();
+    const int plainColumns = column_count();
+    EXPECT_FALSE(menu_grayed(IDM_FINDINGS));
+    EXPECT_FALSE(menu_checked(IDM_FINDINGS));
+    w.command(IDM_FINDINGS);
+    pump_pending();
+    EXPECT_TRUE(menu_checked(IDM_FINDINGS));
+    for (const char* name : Logs) {
+        SCOPED_TRACE(name);
+        const NativeReports expected = native(name, ".why.all");
+        const std::vector<std::string> why = native_why_cells(name);
+        ASSERT_FALSE(expected.all.empty()) << "no " << expectations() << name << ".why.all";
+        const std::string path = expectations() + name;
+        load_log_file(path.c_str());
+        pump_pending();
+        EXPECT_EQ(column_count(), plainColumns + 1);
+        ASSERT_EQ(row_count(), static_cast<int>(expected.reports.size()));
+        ASSERT_EQ(why.size(), expected.reports.size());
+        if (expected.reports.empty()) {
+            EXPECT_EQ(w.report_box_text(), expected.all);
+        }
+        for (int i = 0; i < row_count(); ++i) {
+            select_row(i);
+            const auto index = static_cast<std::size_t>(i);
+            EXPECT_EQ(cell(i, plainColumns), why[index]) << "row " << i;
+            EXPECT_EQ(w.report_box_text(), expected.reports[index]) << "row " << i;
+        }
+    }
+    // The findings are there to be seen: calls.log's first call has some.
+    const std::string path = expectations() + "calls.log";
+    load_log_file(path.c_str());
+    pump_pending();
+    const NativeReports withWhy = native("calls.log", ".why.all");
+    ASSERT_NE(withWhy.reports[0].find("\r\nFinding: "), std::string::npos);
+    EXPECT_EQ(w.report_box_text(), withWhy.reports[0]);
+
+    // Save All Reports writes the text of -all -why, Copy the report shown.
+    EXPECT_EQ(saved_all_reports(w, "all-reports-why.log"), with_banner("", withWhy.all));
+    select_row(0);
+    SendMessageA(w.reportBox(), EM_SETSEL, 0, 0);
+    SendMessageA(w.reportBox(), WM_COPY, 0, 0);
+    EXPECT_EQ(clipboard_text(), with_banner("", withWhy.reports[0]));
+
+    // F6 turns them off: the plain view of the same log again.
+    press(w.reportBox(), VK_F6);
+    EXPECT_FALSE(menu_checked(IDM_FINDINGS));
+    EXPECT_EQ(column_count(), plainColumns);
+    const NativeReports plain = native("calls.log");
+    ASSERT_EQ(row_count(), static_cast<int>(plain.reports.size()));
+    for (int i = 0; i < row_count(); ++i) {
+        select_row(i);
+        EXPECT_EQ(w.report_box_text(), plain.reports[static_cast<std::size_t>(i)]) << "row " << i;
+    }
+}
+
+TEST_F(EveryReportView, FindingsAreOfferedOnlyInTheViewAndLeaveTheDefaultViewAlone)
+{
+    const NativeReports withWhy = native("calls.log", ".why.all");
+    const std::string path = expectations() + "calls.log";
+    TestWindow w({false, path.c_str()});
+    EXPECT_TRUE(menu_grayed(IDM_FINDINGS));
+    pump_pending();
+    const std::string defaultReport = w.report_box_text();
+    w.command(IDM_FINDINGS);
+    press(w.reportBox(), VK_F6);
+    EXPECT_FALSE(menu_checked(IDM_FINDINGS));
+    EXPECT_EQ(w.report_box_text(), defaultReport);
+    // Turned on in the view, they stay through the default view and back.
+    w.command(IDM_EVERY_REPORT);
+    w.command(IDM_FINDINGS);
+    pump_pending();
+    w.command(IDM_EVERY_REPORT);
+    pump_pending();
+    EXPECT_TRUE(menu_grayed(IDM_FINDINGS));
+    EXPECT_EQ(w.report_box_text(), defaultReport);
+    w.command(IDM_EVERY_REPORT);
+    pump_pending();
+    EXPECT_TRUE(menu_checked(IDM_FINDINGS));
+    EXPECT_EQ(w.report_box_text(), withWhy.reports[0]);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #   NAME.mdm.all    `qd -all +MDM NAME` after its banner
 #   NAME.json       `qd -all -json <NAME` (standard input: no file name in the objects)
 #   NAME.calls      `qd -calls +MDM <NAME` (read as standard input: no name line)
+#   NAME.why.all    `qd -all -why NAME` after its banner
+#   NAME.why.calls  `qd -calls -why <NAME`
 # The tests compare the automation object's answers on the same texts.
 #   native_expectations.sh NATIVE_QD EXAMPLES_DIR OUT_DIR
 set -euo pipefail
@@ -39,5 +41,10 @@ for name in calls.log v34-timestamped.log v90-plain.log bad-pairs.log other-stam
   "$qd" -all +MDM "$out/$name" | tail -n +4 >"$out/$name.mdm.all"
   "$qd" -all -json <"$out/$name" >"$out/$name.json"
   "$qd" -calls +MDM <"$out/$name" >"$out/$name.calls"
+done
+# With the findings, for the window's view; the long log is left out.
+for name in calls.log v34-timestamped.log v90-plain.log bad-pairs.log other-stamps.log none.log bytes.log; do
+  "$qd" -all -why "$out/$name" | tail -n +4 >"$out/$name.why.all"
+  "$qd" -calls -why <"$out/$name" >"$out/$name.why.calls"
 done
 echo "expectations written to $out"
