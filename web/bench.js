@@ -14,14 +14,7 @@ const {spawnSync, execFileSync} = require('child_process');
 const TextOnly = 1, JsonOnly = 2, Both = 3, Every = 15;
 
 function options() {
-  const result = {size: '256', reports: '10000', runs: '3'};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2)
-    result[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['module', 'qd', 'genlog', 'work'])
-    if (!result[name])
-      throw new Error('missing --' + name);
-  return result;
+  return readOptions(['module', 'qd', 'genlog', 'work'], {size: '256', reports: '10000', runs: '3'});
 }
 
 // The benchmark's own generator: terminal sessions with complete answers
@@ -80,6 +73,7 @@ async function main() {
   const size = fs.statSync(log).size;
   const runs = Number(opts.runs);
   const QdModule = require(path.resolve(opts.module));
+const {readOptions} = require('./test/harness');
 
   let fd = -1, position = 0, take = () => {}, written = 0;
   const module = await QdModule({

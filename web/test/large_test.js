@@ -10,28 +10,17 @@ const {execFileSync} = require('child_process');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
+const {readOptions, checks} = require('./harness');
 
 const LogBytes = 100 << 20;
 const Reports = 3000;
 const WaitMs = 180000;
 
 function options() {
-  const result = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2)
-    result[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['page', 'qd', 'genlog', 'work'])
-    if (!result[name])
-      throw new Error('missing --' + name);
-  return result;
+  return readOptions(['page', 'qd', 'genlog', 'work']);
 }
 
-const failures = [];
-function check(what, problem) {
-  if (problem)
-    failures.push(what);
-  console.log(`${problem ? 'FAIL' : 'ok  '} ${what}${problem ? ': ' + problem : ''}`);
-}
+const {failures, check} = checks();
 
 // The benchmark's generator: terminal sessions with complete answers spread
 // through them. The same arguments give the same bytes, so a log of the right

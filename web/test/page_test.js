@@ -12,31 +12,17 @@ const zlib = require('zlib');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
+const {readOptions, checks} = require('./harness');
 
 const WaitMs = 60000;
 // Every report is looked at up to this many; beyond it the first ones and the last.
 const ReportsLooked = 40;
 
 function options() {
-  const result = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2)
-    result[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['page', 'qd', 'examples', 'work'])
-    if (!result[name])
-      throw new Error('missing --' + name);
-  return result;
+  return readOptions(['page', 'qd', 'examples', 'work']);
 }
 
-const failures = [];
-function check(what, problem) {
-  if (problem) {
-    failures.push(`${what}: ${problem}`);
-    console.log(`FAIL ${what}: ${problem}`);
-  } else {
-    console.log(`ok   ${what}`);
-  }
-}
+const {failures, check} = checks();
 
 // The page shows a report one character per byte.
 function decodeText(bytes) {

@@ -1,0 +1,33 @@
+// What the web tests and the benchmark share: their --name value options and
+// the tally of their checks.
+'use strict';
+
+// The options given as --name value pairs over defaults; each required name
+// must be given.
+function readOptions(required, defaults = {}) {
+  const result = {...defaults};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2)
+    result[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of required)
+    if (!result[name])
+      throw new Error('missing --' + name);
+  return result;
+}
+
+// check(what, problem) prints each check's outcome; failures lists the
+// failed ones.
+function checks() {
+  const failures = [];
+  function check(what, problem) {
+    if (problem) {
+      failures.push(`${what}: ${problem}`);
+      console.log(`FAIL ${what}: ${problem}`);
+    } else {
+      console.log(`ok   ${what}`);
+    }
+  }
+  return {failures, check};
+}
+
+module.exports = {readOptions, checks};
