@@ -2,6 +2,8 @@
 // cells it shows, so that 100 000 calls fill at once.
 #include "call_list.h"
 
+#include "font_metrics.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -16,14 +18,8 @@ bool descending = false;
 
 int average_char_width(HWND list)
 {
-    HDC dc = GetDC(list);
-    const auto font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(list, dc);
+    TEXTMETRICA metrics;
+    control_font_metrics(list, metrics);
     return metrics.tmAveCharWidth > 0 ? static_cast<int>(metrics.tmAveCharWidth) : 8;
 }
 

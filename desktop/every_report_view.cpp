@@ -5,6 +5,7 @@
 #include "call_reports.h"
 #include "decode_sources.h"
 #include "error_boxes.h"
+#include "font_metrics.h"
 #include "growing_report.h"
 #include "main_window.h"
 #include "report_files.h"
@@ -52,14 +53,8 @@ std::string shownSource;
 
 int line_height(HWND control)
 {
-    HDC dc = GetDC(control);
-    const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    TEXTMETRICA metrics;
+    control_font_metrics(control, metrics);
     return static_cast<int>(metrics.tmHeight);
 }
 

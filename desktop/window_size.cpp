@@ -1,23 +1,16 @@
 // The main window's first size, from the report box's font and the screen.
 #include "window_size.h"
 
+#include "font_metrics.h"
+
 #include <algorithm>
 
 namespace {
 
 int line_height(HWND box)
 {
-    HDC dc = GetDC(box);
-    if (!dc)
-        return 0;
-    const auto font = reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    TEXTMETRICA metrics = {};
-    const bool measured = GetTextMetricsA(dc, &metrics);
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(box, dc);
-    return measured ? static_cast<int>(metrics.tmHeight) : 0;
+    TEXTMETRICA metrics;
+    return control_font_metrics(box, metrics) ? static_cast<int>(metrics.tmHeight) : 0;
 }
 
 RECT work_area(HWND window)

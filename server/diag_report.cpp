@@ -9,7 +9,7 @@ HRESULT decode_response(BSTR response, BSTR* report)
 {
     *report = nullptr;
     NarrowText narrow;
-    const HRESULT converted = to_narrow(response, SysStringLen(response), CP_ACP, narrow);
+    const HRESULT converted = narrow_response(response, narrow);
     if (FAILED(converted))
         return converted;
 
@@ -24,12 +24,19 @@ HRESULT decode_response(BSTR response, BSTR* report)
     const int result = decode_diagnostics(InputMode::WholeText, source);
     set_report_buffer(previous);
 
-    // A report with lines missing is no report.
+    const HRESULT made = report_text(buffer, report);
+    if (FAILED(made))
+        return made;
+    return result == 1 ? S_FALSE : S_OK;
+}
+
+HRESULT report_text(const ReportBuffer& buffer, BSTR* out)
+{
     if (buffer.linesLost)
         return E_OUTOFMEMORY;
     BSTR text = to_bstr(buffer.text, buffer.length, CP_ACP);
     if (!text)
         return E_OUTOFMEMORY;
-    *report = text;
-    return result == 1 ? S_FALSE : S_OK;
+    *out = text;
+    return S_OK;
 }

@@ -3,6 +3,7 @@
 #include "every_report_response.h"
 
 #include "banner.h"
+#include "diag_report.h"
 #include "growing_report.h"
 #include "line_output.h"
 #include "out_of_memory.h"
@@ -44,13 +45,12 @@ private:
 HRESULT every_report_response(BSTR response, EveryReportForm form, BSTR* out)
 {
     *out = nullptr;
-    NarrowText narrow;
-    const HRESULT converted = to_narrow(response, SysStringLen(response), CP_ACP, narrow);
-    if (FAILED(converted))
-        return converted;
     ReportBuffer buffer;
     if (!buffer.text)
         return E_OUTOFMEMORY;
+    NarrowText narrow;
+    if (const HRESULT converted = narrow_response(response, narrow); FAILED(converted))
+        return converted;
 
     const bool json = form == EveryReportForm::JsonLines;
     const auto reports = unless_out_of_memory(
@@ -63,12 +63,10 @@ HRESULT every_report_response(BSTR response, EveryReportForm form, BSTR* out)
                 write_every_report(std::string_view(narrow.text(), narrow.length()), form).reports);
         },
         [] { return -1LL; });
-    // A text with lines missing is no answer.
-    if (reports < 0 || buffer.linesLost)
+    if (reports < 0)
         return E_OUTOFMEMORY;
-    BSTR text = to_bstr(buffer.text, buffer.length, CP_ACP);
-    if (!text)
-        return E_OUTOFMEMORY;
-    *out = text;
+    const HRESULT made = report_text(buffer, out);
+    if (FAILED(made))
+        return made;
     return reports > 0 ? S_OK : S_FALSE;
 }

@@ -35,6 +35,13 @@ void free_narrow_block(char* block);
 // converted whole. E_OUTOFMEMORY when no block can be had.
 HRESULT to_narrow(const wchar_t* units, std::size_t count, UINT codePage, NarrowText& out);
 
+// A response string of a script in the system's code page, as the decoder
+// reads it.
+inline HRESULT narrow_response(BSTR response, NarrowText& out)
+{
+    return to_narrow(response, SysStringLen(response), CP_ACP, out);
+}
+
 // A new BSTR holding the 8-bit text converted to UTF-16; its length counts no
 // terminator. nullptr when memory runs out.
 BSTR to_bstr(const char* text, std::size_t length, UINT codePage);

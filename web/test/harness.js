@@ -30,4 +30,19 @@ function checks() {
   return {failures, check};
 }
 
-module.exports = {readOptions, checks};
+// Runs main; any failed check, or an error, makes the exit status 1.
+function run(main, failures) {
+  main()
+      .then(() => {
+        if (failures.length) {
+          console.log(`${failures.length} failed`);
+          process.exit(1);
+        }
+      })
+      .catch((error) => {
+        console.error(error);
+        process.exit(1);
+      });
+}
+
+module.exports = {readOptions, checks, run};

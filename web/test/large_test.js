@@ -10,7 +10,7 @@ const {execFileSync} = require('child_process');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
-const {readOptions, checks} = require('./harness');
+const {readOptions, checks, run} = require('./harness');
 
 const LogBytes = 100 << 20;
 const Reports = 3000;
@@ -140,13 +140,6 @@ async function main() {
   } finally {
     await stop();
   }
-  if (failures.length) {
-    console.log(`${failures.length} failed`);
-    process.exit(1);
-  }
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+run(main, failures);

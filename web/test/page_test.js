@@ -12,7 +12,7 @@ const zlib = require('zlib');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
-const {readOptions, checks} = require('./harness');
+const {readOptions, checks, run} = require('./harness');
 
 const WaitMs = 60000;
 // Every report is looked at up to this many; beyond it the first ones and the last.
@@ -363,13 +363,6 @@ async function main() {
     server.close();
     await stop();
   }
-  if (failures.length) {
-    console.log(`${failures.length} failed`);
-    process.exit(1);
-  }
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+run(main, failures);
