@@ -29,7 +29,7 @@ void read_setting(const char* name, Number& value, Number least, Number most)
 
 } // namespace
 
-void skip_to_first_report(std::FILE* stream)
+void skip_to_first_report(std::FILE* stream, LineCount* lines)
 {
     const int fd = fileno(stream);
     struct stat info;
@@ -44,7 +44,7 @@ void skip_to_first_report(std::FILE* stream)
     read_setting("QD_SEARCH_THREADS", plan.threads, 1u, MaxThreads);
     if (plan.threads < 2)
         return;
-    const off_t begin = first_report_piece(fd, start, info.st_size, plan);
+    const off_t begin = first_report_piece(fd, start, info.st_size, plan, lines);
     // Nothing has been read through the stream yet: it reads on from the
     // descriptor's offset (fseeko would read up to a buffer's worth).
     if (begin != start)

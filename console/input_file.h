@@ -4,6 +4,7 @@
 #pragma once
 
 #include "file_blocks.h"
+#include "line_count.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -21,7 +22,9 @@ void give_back_unread(std::FILE* stream, std::size_t unread);
 
 // Moves the stream on to where the default decode of its first report can
 // begin, where the system finds that faster than the decode (a large file).
-void skip_to_first_report(std::FILE* stream);
+// With lines, the line ends passed over are added to it, so that the decode
+// numbers its lines as from the start.
+void skip_to_first_report(std::FILE* stream, LineCount* lines = nullptr);
 
 // Gives the input stream the buffer it is read through on this system, and
 // the report lines the block they wait in while that stream is read.

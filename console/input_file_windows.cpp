@@ -10,7 +10,7 @@
 // every CR LF and ends at Ctrl-Z; a mapping would need both done again.
 FileBlocks* map_input(std::FILE*) { return nullptr; }
 
-void skip_to_first_report(std::FILE*) {}
+void skip_to_first_report(std::FILE*, LineCount*) {}
 
 void give_back_unread(std::FILE* stream, std::size_t unread)
 {

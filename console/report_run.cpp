@@ -135,6 +135,11 @@ void Run::decode_open(std::FILE* input, const char* name)
         source.readAhead = true;
         source.blocks = &gzip_;
     } else {
+        // The first report of a large file is searched for by threads, which
+        // count the lines they pass for the JSON's line numbers.
+        const bool firstReport = options_.format == ReportFormat::Text || options_.format == ReportFormat::Json;
+        if (firstReport && !options_.allReports)
+            skip_to_first_report(input, options_.format == ReportFormat::Json ? &source.lines : nullptr);
         source.readAhead = is_regular_file(input);
         source.blocks = map_input(input);
     }

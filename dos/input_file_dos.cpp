@@ -4,7 +4,7 @@
 // Files are read through the program's own streams, in its one segment.
 FileBlocks* map_input(std::FILE*) { return nullptr; }
 
-void skip_to_first_report(std::FILE*) {}
+void skip_to_first_report(std::FILE*, LineCount*) {}
 
 // A redirected standard input is the shell's handle, closed when the program
 // ends, and a named file is closed by the program: nobody reads on from

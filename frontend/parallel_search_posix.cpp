@@ -37,12 +37,17 @@ struct RangeResult {
     off_t marker = -1;    // offset of the first whole marker in the range
     off_t lastLf = -1;    // offset of the last LF before it, or before the range's end
     bool complete = false;   // read to its end or to its marker
+    // Where lines are counted: the line ends of the range before its marker,
+    // as if the range began a text; its first byte joins it to the range
+    // before (a CR LF across two ranges is one line end).
+    LineCount lines;
+    bool firstIsLf = false;
 };
 
 class Search {
 public:
-    Search(int fd, off_t start, off_t limit, const SearchPlan& plan)
-        : fd_(fd), start_(start), limit_(limit), rangeSize_(std::max<off_t>(plan.rangeSize, 1)),
+    Search(int fd, off_t start, off_t limit, const SearchPlan& plan, bool countLines)
+        : fd_(fd), start_(start), limit_(limit), countLines_(countLines), rangeSize_(std::max<off_t>(plan.rangeSize, 1)),
           blockSize_(std::max<std::size_t>(std::min<std::size_t>(plan.blockSize, static_cast<std::size_t>(rangeSize_)), 1)),
           results_(static_cast<std::size_t>((limit - start + rangeSize_ - 1) / rangeSize_)),
           winner_(results_.size())
@@ -79,15 +84,40 @@ public:
             if (result.lastLf >= 0)
                 lineStart = result.lastLf + 1;
         }
-        const off_t marker = results_[last].marker >= 0 ? results_[last].marker : limit_;
-        return lineStart + (marker - lineStart) / PieceText * PieceText;
+        return lineStart + (stop() - lineStart) / PieceText * PieceText;
+    }
+
+    // The line ends from start to stop(), the ranges' counts joined.
+    LineCount lines_to_stop() const
+    {
+        const std::size_t last = std::min(winner_.load(), results_.size() - 1);
+        LineCount total;
+        for (std::size_t range = 0; range <= last; ++range) {
+            const RangeResult& result = results_[range];
+            const off_t from = start_of(range);
+            const off_t to = result.marker >= 0 ? result.marker : std::min(from + rangeSize_, limit_);
+            if (to == from)
+                continue;
+            total.ends += result.lines.ends - (total.afterCr && result.firstIsLf ? 1 : 0);
+            total.afterCr = result.lines.afterCr;
+        }
+        return total;
+    }
+
+    // Where the search stopped: the first marker, else the limit.
+    off_t stop() const
+    {
+        const std::size_t last = std::min(winner_.load(), results_.size() - 1);
+        return results_[last].marker >= 0 ? results_[last].marker : limit_;
     }
 
 private:
+    off_t start_of(std::size_t range) const { return start_ + static_cast<off_t>(range) * rangeSize_; }
+
     void search_range(std::size_t range, char* block)
     {
         RangeResult& result = results_[range];
-        const off_t begin = start_ + static_cast<off_t>(range) * rangeSize_;
+        const off_t begin = start_of(range);
         const off_t end = std::min(begin + rangeSize_, limit_);
         for (off_t at = begin; at < end; at += static_cast<off_t>(blockSize_)) {
             if (winner_.load() < range)
@@ -100,6 +130,11 @@ private:
             const std::size_t before = std::min(marker, own);
             if (const void* lf = memrchr(block, '\n', before))
                 result.lastLf = at + (static_cast<const char*>(lf) - block);
+            if (countLines_) {
+                if (at == begin)
+                    result.firstIsLf = before > 0 && block[0] == '\n';
+                count_line_ends({block, before}, result.lines);
+            }
             if (marker != std::string_view::npos) {
                 result.marker = at + static_cast<off_t>(marker);
                 result.complete = true;
@@ -146,6 +181,7 @@ private:
     const int fd_;
     const off_t start_;
     const off_t limit_;
+    const bool countLines_;
     const off_t rangeSize_;
     const std::size_t blockSize_;
     std::vector<RangeResult> results_;
@@ -155,7 +191,28 @@ private:
 
 } // namespace
 
-off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan)
+namespace {
+
+// The line ends of [from, to) of the file, counted on into lines; false when
+// a read fails.
+bool count_file_lines(int fd, off_t from, off_t to, LineCount& lines)
+{
+    char block[4096];
+    while (from < to) {
+        const ssize_t n = pread(fd, block, static_cast<std::size_t>(std::min<off_t>(to - from, sizeof block)), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        count_line_ends({block, static_cast<std::size_t>(n)}, lines);
+        from += n;
+    }
+    return true;
+}
+
+} // namespace
+
+off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan, LineCount* lines)
 {
     // Every marker that begins before limit ends within the file; from
     // there on the decode itself looks, also at what the file grows by.
@@ -163,7 +220,7 @@ off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan)
     if (limit <= start)
         return start;
     try {
-        Search search(fd, start, limit, plan);
+        Search search(fd, start, limit, plan, lines != nullptr);
         std::vector<std::thread> helpers;
         try {
             helpers.reserve(plan.threads - 1);
@@ -175,7 +232,21 @@ off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan)
         search.work();
         for (std::thread& helper : helpers)
             helper.join();
-        return search.piece_start();   // ranges that no thread took leave it at start
+        const off_t begin = search.piece_start();   // ranges that no thread took leave it at start
+        if (!lines || begin == start)
+            return begin;
+        // The counts run to where the search stopped; the lines of the
+        // stretch from the piece's start to there come off again.
+        const LineCount total = search.lines_to_stop();
+        char before = 0;
+        if (pread(fd, &before, 1, begin - 1) != 1)
+            return start;
+        LineCount stretch{0, before == '\r'};
+        if (!count_file_lines(fd, begin, search.stop(), stretch))
+            return start;
+        lines->ends += total.ends - stretch.ends;
+        lines->afterCr = before == '\r';
+        return begin;
     } catch (const std::bad_alloc&) {
         return start;
     }

@@ -3,6 +3,8 @@
 // decode can begin near the report instead of reading the whole log before it.
 #pragma once
 
+#include "line_count.h"
+
 #include <cstddef>
 #include <sys/types.h>
 
@@ -23,4 +25,7 @@ struct SearchPlan {
 // or, where there is none, of the piece near end from which a marker could
 // still be completed. Returns start when a read fails or comes back short
 // (the file shrank), where the decode from start does whatever it does today.
-off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan);
+// With lines, the threads also count the line ends they pass, and those of
+// [start, the returned offset) are added to lines (nothing when that is
+// start).
+off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan, LineCount* lines = nullptr);

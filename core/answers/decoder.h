@@ -3,6 +3,8 @@
 // clipboard. Other readings and formats: reports.h.
 #pragma once
 
+#include "line_count.h"
+
 #include <cstddef>
 #include <cstdio>
 
@@ -23,6 +25,8 @@ struct DecodeSource {
     int readError = 0;             // LineStream: errno of a failed read, 0 when the input simply ended
     ClipboardSource* clipboard = nullptr;   // ClipboardText: the front-end's clipboard
     std::size_t unread = 0;        // LineStream: characters read ahead beyond the chunk the decode ended with
+    LineCount lines = {};          // LineStream: the lines before the first character read, where a
+                                   // reading begins within its input
 };
 
 // Not re-entrant: a stream decode works in static buffers, so that it needs

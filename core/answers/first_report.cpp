@@ -133,7 +133,7 @@ int decode_first_report(DecodeSource& source, ReportWriter& writer)
         *state.slots.raw = {};
 
     const bool numbered = writer.wants_line_numbers();
-    LineCount lines;
+    LineCount lines = source.lines;
     LineCount* counting = numbered ? &lines : nullptr;
     bool ok = false;
     for (;;) {

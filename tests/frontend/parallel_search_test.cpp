@@ -100,6 +100,16 @@ void expect_same(const std::string& text, const std::string& what, std::size_t s
             first_report_piece(fileno(stream), static_cast<off_t>(start), static_cast<off_t>(text.size()), plan);
         EXPECT_EQ(begin, expected) << where;
         EXPECT_EQ(decode_from(stream, begin), alone) << where;
+        // Counting the lines passed over, as -json needs them.
+        LineCount lines{3, false};
+        EXPECT_EQ(first_report_piece(fileno(stream), static_cast<off_t>(start), static_cast<off_t>(text.size()),
+                                     plan, &lines),
+                  expected)
+            << where;
+        LineCount want{3, false};
+        want.add(std::string_view(text).substr(start, static_cast<std::size_t>(expected) - start));
+        EXPECT_EQ(lines.ends, want.ends) << where;
+        EXPECT_EQ(lines.afterCr, want.afterCr) << where;
     }
     if (start == 0 && alone.after > 0 && static_cast<std::size_t>(alone.after) < text.size())
         expect_same(text, what + ", second decode", static_cast<std::size_t>(alone.after));
@@ -119,6 +129,8 @@ TEST(ParallelSearch, FirstMarkerAroundRangeBlockAndPieceEnds)
         const std::string before(at - 1, 'x');
         expect_same(before + "\n" + Report + Second, "marker line at " + n);
         expect_same(before + ">" + Report + Second, "after '>' at " + n);
+        expect_same(before + "\r\n" + Report + Second, "after CR LF at " + n);
+        expect_same(before + "\r\r" + Report + Second, "after two lone CRs at " + n);
         // No LF before it: the line begins where the decode does.
         expect_same(std::string(at, 'y') + Report + Second, "in the first line at " + n);
         // A line longer than a range runs over the boundary.
