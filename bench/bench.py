@@ -320,6 +320,19 @@ class Bench:
             json.dump(stamp, f)
         return path, stamp
 
+    def compressed(self, path):
+        """The log compressed by gzip (fastest level), made or reused."""
+        gz = path + ".gz"
+        if not os.path.exists(gz) or os.path.getmtime(gz) < os.path.getmtime(path):
+            started = time.perf_counter()
+            with open(gz + ".part", "wb") as out:
+                subprocess.run(["gzip", "-1", "-c", path], stdout=out, check=True)
+            os.replace(gz + ".part", gz)
+            print("compressed %s into %s (%s bytes) in %.1f s" % (self.rel(path), self.rel(gz),
+                                                                  thousands(os.path.getsize(gz)),
+                                                                  time.perf_counter() - started))
+        return gz
+
     def all_reports(self, size, small, reports):
         print()
         print("qd -all: every report of a log with %s complete answers spread through %s of terminal noise"
@@ -336,10 +349,15 @@ class Bench:
               % (done.returncode, thousands(headers), lines[-1] if lines else "", grep.stdout.strip() or "?"))
         # grep writes into a file: it stops at its first match when its output
         # is /dev/null. The others write to /dev/null as everywhere else here.
+        gz = self.compressed(path)
         commands = [("qd -all FILE", [self.qd, "-all", path], None, None),
                     ("qd -all -json FILE", [self.qd, "-all", "-json", path], None, None),
+                    ("qd -calls FILE", [self.qd, "-calls", path], None, None),
+                    ("qd -csv FILE", [self.qd, "-csv", path], None, None),
                     ("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
                     ("cat FILE | qd -all", [self.qd, "-all"], ("pipe", path), None),
+                    ("qd -all FILE.gz", [self.qd, "-all", gz], None, None),
+                    ("zcat FILE.gz | qd -all", ["sh", "-c", 'zcat "$0" | "$1" -all', gz, self.qd], None, None),
                     ("qd FILE (first only)", [self.qd, path], None, None)]
         commands += [(name, argv, stdin, dict(env, SPAWN_OUTPUT=os.path.join(self.work, "grep-count.txt")))
                      for name, argv, stdin, env in self.commands(path) if name.startswith("grep")]
@@ -351,6 +369,11 @@ class Bench:
                     median["qd -all FILE"] / median["cat FILE"])
         self.figure("qd -all -json / qd -all, log with %s reports" % thousands(reports),
                     median["qd -all -json FILE"] / median["qd -all FILE"])
+        for mode in ("-calls", "-csv"):
+            self.figure("qd %s / qd -all -json, log with %s reports" % (mode, thousands(reports)),
+                        median["qd %s FILE" % mode] / median["qd -all -json FILE"])
+        self.figure("qd -all FILE.gz / zcat FILE.gz | qd -all, log with %s reports" % thousands(reports),
+                    median["qd -all FILE.gz"] / median["zcat FILE.gz | qd -all"])
         rss = {}
         for label, log in (("1 GiB" if size == GIB else size_label(size), path), (size_label(small), small_path)):
             rss[label] = max(self.measure([self.qd, "-all", log])["rss"] for _ in range(3))
