@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,12 +194,11 @@ TEST(LineNumbers, OneRuleInEveryReading)
 TEST(LineNumbers, CountedAlikeAcrossViews)
 {
     std::string log;
-    std::uint32_t seed = 7;
+    std::minstd_rand random(7);
     const std::string ends[] = {"\n", "\r\n", "\r", "\0x\n"s, "<2A4D3263\r"};
     while (log.size() < 300000) {
-        seed = seed * 1103515245 + 12345;
-        log.append((seed >> 16) % 700, 'x');
-        log += ends[(seed >> 8) % 5];
+        log.append(random() % 700, 'x');
+        log += ends[random() % 5];
     }
     LineCount reference;
     reference.add(log);
