@@ -30,10 +30,12 @@ public:
         state_.messages = this;
     }
 
-    // The chunk about to be scanned, as it stood before the scan wrote
-    // terminators into it, and the input line it begins on.
-    void chunk(const char* original, const LineCount& lines)
+    // The chunk about to be scanned; where lines are numbered, its copy as it
+    // stood before the scan wrote terminators into it (else nullptr), and
+    // the line count at its start.
+    void chunk(const char* chunk, const char* original, const LineCount& lines)
     {
+        chunkStart_ = chunk;
         original_ = original;
         line_ = lines.ends + 1;
         afterCr_ = lines.afterCr;
@@ -64,8 +66,6 @@ public:
         }
         writer_.begin_report(head_);
     }
-
-    void set_chunk_start(const char* chunk) { chunkStart_ = chunk; }
 
     void finish(bool ok)
     {
@@ -148,11 +148,9 @@ int decode_first_report(DecodeSource& source, ReportWriter& writer)
                 lines.add(text);
             continue;
         }
-        if (numbered) {
+        if (numbered)
             std::memcpy(original, chunk, size + 1);
-            report.chunk(original, lines);
-        }
-        report.set_chunk_start(chunk);
+        report.chunk(chunk, numbered ? original : nullptr, lines);
         ok = scan_chunk(state, chunk);
         report.begin_if_seen();
         if (ok)

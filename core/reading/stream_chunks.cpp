@@ -99,33 +99,28 @@ void StreamChunks::skip_until(std::string_view needle, LineCount* lines)
     if (!blocks_)
         return;
     const std::size_t want = ChunkText + needle.size();
-    if (!lines) {
-        for (;;) {
-            const std::string_view text = rest(want);
-            const std::size_t hit = find_needle(text, needle);
-            if (hit == text.npos && text.size() < want) {
-                used_ += text.size();   // the input ends within this view
-                return;
-            }
-            used_ += last_chunk_start(text, hit != text.npos ? hit : text.size());
-            if (hit != text.npos)
-                return;
-        }
-    }
-    // Searching and counting in one pass; what the search passed beyond the
-    // chunk start it stops at is counted off again.
     const NeedleForms forms(needle);
     for (;;) {
         const std::string_view text = rest(want);
-        const bool before = lines->afterCr;
-        const SearchStop stop = find_counting(text, forms, *lines);
+        // With lines, searching and counting in one pass; what the search
+        // passed beyond the chunk start it stops at is counted off again.
+        const bool before = lines && lines->afterCr;
+        SearchStop stop;
+        if (lines) {
+            stop = find_counting(text, forms, *lines);
+        } else {
+            const std::size_t hit = find_needle(text, needle);
+            stop = {hit != text.npos ? hit : text.size(), hit != text.npos};
+        }
         if (!stop.found && text.size() < want) {
-            count_line_ends({text.data() + stop.at, text.size() - stop.at}, *lines);
+            if (lines)
+                count_line_ends({text.data() + stop.at, text.size() - stop.at}, *lines);
             used_ += text.size();   // the input ends within this view
             return;
         }
         const std::size_t passed = last_chunk_start(text, stop.at);
-        count_back(*lines, text, passed, stop.at, before);
+        if (lines)
+            count_back(*lines, text, passed, stop.at, before);
         used_ += passed;
         if (stop.found || passed == 0)
             return;
