@@ -1,14 +1,10 @@
 // The console program's command line.
 #pragma once
 
-#include <span>
+#include "report_formats.h"
 
-enum class ReportFormat {
-    Text,    // the text report (the default)
-    Json,    // -json: JSON Lines
-    Csv,     // -csv: one row per report
-    Calls,   // -calls: one line per report, in a table
-};
+#include <span>
+#include <string_view>
 
 enum class ColorChoice { Auto, Never, Always };
 
@@ -34,3 +30,6 @@ struct ConsoleOptions {
 // is rejected or asks for help by a short form (-h, /?). The options are
 // still those of the whole command line, so that the caller knows the mode.
 bool parse_console_options(int count, char** args, ConsoleOptions& options);
+
+// How an argument was taken by the options of the modes.
+enum class Taken { No, Yes, Rejected };

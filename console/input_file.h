@@ -26,6 +26,8 @@ void give_back_unread(std::FILE* stream, std::size_t unread);
 // numbers its lines as from the start.
 void skip_to_first_report(std::FILE* stream, LineCount* lines = nullptr);
 
+class ConsoleOutput;
+
 // Gives the input stream the buffer it is read through on this system, and
-// the report lines the block they wait in while that stream is read.
-void buffer_input(std::FILE* stream);
+// the report lines of out the block they wait in while that stream is read.
+void buffer_input(std::FILE* stream, ConsoleOutput& out);

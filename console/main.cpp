@@ -7,8 +7,8 @@
 #include "first_report.h"
 #include "input_file.h"
 #include "log_file.h"
-#include "line_output.h"
 #include "prefix_options.h"
+#include "read_block.h"
 #include "report_modes.h"
 #include "report_output.h"
 #include "text_report.h"
@@ -21,17 +21,17 @@
 
 namespace {
 
-int usage()
+int usage(ConsoleOutput& out)
 {
-    write_report_line(UsageLine);
+    out.line({UsageLine});
     return 1;
 }
 
 // Everything went to standard output; a write that failed on the way (a full
 // disk, a closed pipe) makes the run a failure.
-int finish(int status)
+int finish(ConsoleOutput& out, int status)
 {
-    flush_report_lines();
+    out.flush();
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return 1;
     return status;
@@ -41,43 +41,47 @@ int finish(int status)
 
 int main(int argc, char** argv)
 {
-    set_line_sink(write_report_line);
-
     ConsoleOptions options;
     parse_console_options(argc - 1, argv + 1, options);
     // Only a build with the modes knows their option words.
     if (options.help || options.version || options.why || options.report_mode())
-        return finish(report_modes().run(options));
+        return report_modes().run(options);
+    ConsoleOutput out;
     if (!options.accepted)
-        return finish(usage());
+        return finish(out, usage(out));
 
     // The storage fits the longest argument the system passes; a longer one
     // (Linux with pages larger than 4 KiB) is refused like a bad command line.
-    if (options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))
-        return finish(usage());
+    std::string_view prefix;
+    if (options.prefixText && !make_prefix_text(options.prefixText, prefix_storage(), prefix))
+        return finish(out, usage(out));
+    out.set_prefix(prefix);
 
     std::FILE* input = stdin;
     if (const char* name = options.input_file()) {
         input = open_log_file(name);
         if (!input) {
             std::printf("cannot open file %s: %s\n", name, std::strerror(errno));
-            return finish(1);
+            return finish(out, 1);
         }
     }
 
-    buffer_input(input);
+    buffer_input(input, out);
 
     int status;
     if (is_interactive(input)) {
-        status = usage();
+        status = usage(out);
     } else {
-        write_banner();
+        write_banner(out);
         skip_to_first_report(input);
         DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
-        TextReportWriter text;
-        status = decode_first_report(source, text);
+        // Storage, not stack, for the reading: the DOS build's stack is small.
+        static FirstReportRoom room;
+        room.block = read_block();
+        TextReportWriter text(out);
+        status = decode_first_report(source, text, room);
         if (source.readError != 0) {
-            flush_report_lines();
+            out.flush();
             std::printf("cannot read input: %s\n", std::strerror(source.readError));
             status = 1;
         } else {
@@ -86,5 +90,5 @@ int main(int argc, char** argv)
     }
     if (input != stdin)
         std::fclose(input);
-    return finish(status);
+    return finish(out, status);
 }

@@ -1,5 +1,5 @@
-// Colour by marking the next lines of the wrapped writer: its lines pass
-// through this file's sink, which puts the colour around the marked ones.
+// Colour by marking the next lines of the wrapped writer on the console's
+// output, which puts the colour around the marked ones.
 #include "report_colour.h"
 
 #include "call_table.h"
@@ -11,7 +11,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -28,13 +27,6 @@ constexpr MarkColour MarkColours[] = {
     {Mark::Abnormal, "\x1b[31m"},   // red
     {Mark::RateDrop, "\x1b[33m"},   // yellow
 };
-constexpr std::string_view ColourEnd = "\x1b[0m";
-
-// What the next line or lines are marked with: every line of a row (-all),
-// or the one line of the table whose text is markedLine.
-Mark nextMark = Mark::None;
-std::string markedLine;
-LineSink innerSink = nullptr;
 
 std::string_view colour_of(Mark mark)
 {
@@ -44,40 +36,12 @@ std::string_view colour_of(Mark mark)
     return {};
 }
 
-void colour_sink(LinePieces pieces)
-{
-    Mark mark = nextMark;
-    if (!markedLine.empty())
-        mark = pieces.size() == 1 && pieces[0] == markedLine ? nextMark : Mark::None;
-    if (mark == Mark::None) {
-        innerSink(pieces);
-        return;
-    }
-    std::vector<std::string_view> coloured;
-    coloured.reserve(pieces.size() + 2);
-    coloured.push_back(colour_of(mark));
-    coloured.insert(coloured.end(), pieces.begin(), pieces.end());
-    coloured.push_back(ColourEnd);
-    innerSink(coloured);
-}
-
 std::uint64_t rate(std::string_view text, bool& ok)
 {
     std::uint64_t n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     ok = error == std::errc{} && end == text.data() + text.size() && !text.empty();
     return n;
-}
-
-// The marks of a call as the table shows it: the line of its call.
-CallRowBuilder callRow;
-
-void mark_call(const CallRow& call)
-{
-    const bool dropped = (call.txRate.present && well_below(call.txRate.first, call.txRate.second))
-                         || (call.rxRate.present && well_below(call.rxRate.first, call.rxRate.second));
-    nextMark = call_end(call) == CallEnd::Abnormal ? Mark::Abnormal : dropped ? Mark::RateDrop : Mark::None;
-    markedLine = nextMark == Mark::None ? std::string() : call_table_line(call);
 }
 
 } // namespace
@@ -109,53 +73,50 @@ bool colour_wanted(ColorChoice choice)
     return !(noColour && *noColour) && terminal_takes_colour(stdout);
 }
 
-ColourWriter::ColourWriter(ReportWriter& writer, bool table)
-    : writer_(writer), table_(table), previousSink_(line_sink())
+ColourWriter::ColourWriter(ReportWriter& writer, ConsoleOutput& out, bool table)
+    : ForwardingWriter(writer), out_(out), table_(table)
 {
-    innerSink = previousSink_;
-    set_line_sink(colour_sink);
 }
 
-ColourWriter::~ColourWriter()
-{
-    set_line_sink(previousSink_);
-    nextMark = Mark::None;
-    markedLine.clear();
-}
+ColourWriter::~ColourWriter() { out_.set_colour({}); }
 
 void ColourWriter::begin_report(const ReportHead& head)
 {
     if (table_)
-        callRow.begin(head);
-    writer_.begin_report(head);
+        callRow_.begin(head);
+    inner().begin_report(head);
 }
 
 void ColourWriter::message(LinePieces text, std::uint64_t line)
 {
     if (table_)
-        callRow.message(text);
-    writer_.message(text, line);
+        callRow_.message(text);
+    inner().message(text, line);
 }
 
 void ColourWriter::row(const ReportRow& row, const DecodeSlots& slots)
 {
     if (table_) {
-        callRow.row(row);
-        writer_.row(row, slots);
+        callRow_.row(row);
+        inner().row(row, slots);
         return;
     }
-    nextMark = row_mark(row);
-    writer_.row(row, slots);
-    nextMark = Mark::None;
+    out_.set_colour(colour_of(row_mark(row)));
+    inner().row(row, slots);
+    out_.set_colour({});
 }
 
 void ColourWriter::end_report(const ReportHead& head)
 {
-    if (table_)
-        mark_call(callRow.end(head));   // the line the table writes now
-    writer_.end_report(head);
-    nextMark = Mark::None;
-    markedLine.clear();
+    if (table_) {
+        // The line the table writes now.
+        const CallRow& call = callRow_.end(head);
+        const bool dropped = (call.txRate.present && well_below(call.txRate.first, call.txRate.second))
+                             || (call.rxRate.present && well_below(call.rxRate.first, call.rxRate.second));
+        const Mark mark = call_end(call) == CallEnd::Abnormal ? Mark::Abnormal : dropped ? Mark::RateDrop : Mark::None;
+        markedLine_ = mark == Mark::None ? std::string() : call_table_line(call);
+        out_.set_colour(colour_of(mark), markedLine_);
+    }
+    inner().end_report(head);
+    out_.set_colour({});
 }
-
-void ColourWriter::end_run(std::uint64_t reports) { writer_.end_run(reports); }

@@ -4,35 +4,37 @@
 #pragma once
 
 #include "console_options.h"
+#include "call_table.h"
+#include "report_output.h"
 #include "report_writer.h"
+
+#include <string>
 
 // Whether this run colours: --color=always, or --color=auto with standard
 // output a terminal that takes colour and NO_COLOR not set.
 bool colour_wanted(ColorChoice choice);
 
-// Passes everything to writer and colours the lines it writes for what is
-// marked. While it is in use the line sink is its own.
-class ColourWriter final : public ReportWriter {
+// Passes everything to writer and colours the lines it writes on out for
+// what is marked.
+class ColourWriter final : public ForwardingWriter {
 public:
     // table: writer is the call table, whose line of a call is marked;
     // otherwise it writes one line per row, and the rows are marked.
-    ColourWriter(ReportWriter& writer, bool table);
+    ColourWriter(ReportWriter& writer, ConsoleOutput& out, bool table);
     ~ColourWriter();
     ColourWriter(const ColourWriter&) = delete;
     ColourWriter& operator=(const ColourWriter&) = delete;
 
-    RawValues* raw_values() override { return writer_.raw_values(); }
-    bool wants_line_numbers() const override { return writer_.wants_line_numbers(); }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
     void end_report(const ReportHead& head) override;
-    void end_run(std::uint64_t reports) override;
 
 private:
-    ReportWriter& writer_;
+    ConsoleOutput& out_;
     bool table_;
-    LineSink previousSink_;
+    CallRowBuilder callRow_;   // the call whose table line is marked
+    std::string markedLine_;
 };
 
 // Terminal colours, as text put around a line.

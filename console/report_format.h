@@ -1,14 +1,35 @@
-// The report format of a run, chosen by its options.
+// The writer of a run in the modes beyond the default decode: the format's
+// own from the core's table, coloured where the run asks for it.
 #pragma once
 
 #include "decoder.h"
+#include "report_colour.h"
+#include "report_formats.h"
+#include "report_output.h"
+#include "reports.h"
+
+#include <memory>
 
 struct ConsoleOptions;
 
-// Decodes source in the format and reading the options ask for. file is the
-// log's name for the heads of its reports, or nullptr.
-int decode_in_format(const ConsoleOptions& options, DecodeSource& source, const char* file);
+// Lives for the whole run: a CSV header or a call table's columns are
+// written once, whatever the number of inputs.
+class FormatWriter {
+public:
+    FormatWriter(const ConsoleOptions& options, ConsoleOutput& out);
 
-// After the last input: what the format writes once for the whole run (the
-// call table's summary).
-void finish_format(const ConsoleOptions& options);
+    // Decodes source, named name for the heads of its reports ("" for none).
+    int decode(DecodeSource& source, std::string_view name);
+    // After the last input: what the format writes once for the whole run
+    // (the call table's summary).
+    void finish() { writer().end_run(); }
+
+    Reading reading() const { return reading_; }
+
+private:
+    ReportWriter& writer() { return colour_ ? static_cast<ReportWriter&>(*colour_) : *format_; }
+
+    std::unique_ptr<ReportWriter> format_;
+    std::unique_ptr<ColourWriter> colour_;
+    Reading reading_;
+};

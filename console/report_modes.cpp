@@ -1,6 +1,7 @@
 // Builds with a heap and memory to spare have every mode.
 #include "report_modes.h"
 
+#include "mode_options.h"
 #include "report_run.h"
 
-ReportModes report_modes() { return {run_reports}; }
+ReportModes report_modes() { return {run_reports, take_mode_option}; }

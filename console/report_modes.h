@@ -3,13 +3,19 @@
 // for them. Each kind of build has its own source file for this.
 #pragma once
 
+#include <string_view>
+
 struct ConsoleOptions;
+enum class Taken;
 
 // Runs the whole command line in those modes; returns the exit status.
 using ReportRun = int (*)(const ConsoleOptions& options);
+// Takes an argument that is one of their option words.
+using TakeModeOption = Taken (*)(std::string_view argument, ConsoleOptions& options);
 
 struct ReportModes {
-    ReportRun run;   // nullptr: the build has none of them
+    ReportRun run;         // nullptr: the build has none of them
+    TakeModeOption take;   // nullptr likewise
 };
 
 // Without the modes their option words are file names like any other

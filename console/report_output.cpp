@@ -10,70 +10,79 @@
 
 namespace {
 
-std::span<char> block;
-std::size_t held = 0;   // bytes of block waiting
-bool wholeBlocks = false;
+constexpr std::string_view ColourEnd = "\x1b[0m";
+
+} // namespace
 
 // Once standard output has failed (a full disk, a closed pipe) every further
 // line would fail too: the run ends here, as a failure.
-void write_out(const char* data, std::size_t size)
+void ConsoleOutput::write_out(const char* data, std::size_t size)
 {
     if (std::fwrite(data, 1, size, stdout) != size || std::ferror(stdout))
         std::exit(1);
 }
 
-void put(std::string_view text)
+void ConsoleOutput::put(std::string_view text)
 {
     if (text.empty())   // an empty view may have no data pointer at all
         return;
-    if (text.size() > block.size() - held) {
-        flush_report_lines();
-        if (text.size() > block.size()) {
+    if (text.size() > block_.size() - held_) {
+        flush();
+        if (text.size() > block_.size()) {
             write_out(text.data(), text.size());
             return;
         }
     }
-    std::memcpy(block.data() + held, text.data(), text.size());
-    held += text.size();
+    std::memcpy(block_.data() + held_, text.data(), text.size());
+    held_ += text.size();
 }
 
-} // namespace
-
-void collect_report_lines(std::span<char> lines, bool untilFull)
+void ConsoleOutput::collect(std::span<char> block, bool wholeBlocks)
 {
-    flush_report_lines();
-    block = lines;
-    wholeBlocks = untilFull;
+    flush();
+    block_ = block;
+    wholeBlocks_ = wholeBlocks;
 }
 
-void flush_report_lines()
+void ConsoleOutput::flush()
 {
-    if (held != 0)
-        write_out(block.data(), held);
-    held = 0;
+    if (held_ != 0)
+        write_out(block_.data(), held_);
+    held_ = 0;
 }
 
-void write_report_line(LinePieces pieces)
+void ConsoleOutput::put_line(std::string_view prefix, LinePieces pieces)
 {
-    const std::string_view prefix = line_prefix();
+    bool coloured = !colour_.empty();
+    if (coloured && !onlyLine_.empty())
+        coloured = pieces.size() == 1 && pieces[0] == onlyLine_;
     std::size_t length = prefix.size() + 1;
     for (std::string_view piece : pieces)
         length += piece.size();
-    if (length <= block.size() - held) {
+    if (!coloured && length <= block_.size() - held_) {
         // A line that fits, the common case: no check for each piece.
-        char* to = std::copy(prefix.begin(), prefix.end(), block.data() + held);
+        char* to = std::copy(prefix.begin(), prefix.end(), block_.data() + held_);
         for (std::string_view piece : pieces)
             to = std::copy(piece.begin(), piece.end(), to);
         *to = '\n';
-        held += length;
+        held_ += length;
     } else {
         put(prefix);
+        if (coloured)
+            put(colour_);
         for (std::string_view piece : pieces)
             put(piece);
+        if (coloured)
+            put(ColourEnd);
         put("\n");
     }
-    if (!wholeBlocks)
-        flush_report_lines();
+    if (!wholeBlocks_)
+        flush();
 }
 
-void write_report_line(std::string_view text) { write_report_line(LinePieces(&text, 1)); }
+void ConsoleOutput::put_bytes(std::string_view bytes)
+{
+    put(bytes);
+    if (!wholeBlocks_)
+        flush();
+}

@@ -1,21 +1,45 @@
-// The console program's line sink: every line to standard output, through a
-// block that collects lines where the build gives one.
+// The console program's output: every line to standard output, through a
+// block that collects lines where the build gives one, in colour where asked.
 #pragma once
 
 #include "line_output.h"
 
 #include <span>
+#include <string_view>
 
-// Writes line prefix, the pieces and a newline to standard output. The first
-// write that fails ends the run with status 1.
-void write_report_line(LinePieces pieces);
-void write_report_line(std::string_view text);
+class ConsoleOutput final : public LineOutput {
+public:
+    explicit ConsoleOutput(std::string_view prefix = {}) : LineOutput(prefix) {}
+    ~ConsoleOutput() { flush(); }
 
-// From now on lines wait in block: until it is full when wholeBlocks (the
-// program never waits between lines), else until their line ends. Without a
-// block, every piece goes to standard output as it comes.
-void collect_report_lines(std::span<char> block, bool wholeBlocks);
+    // From now on lines wait in block: until it is full when wholeBlocks (the
+    // program never waits between lines), else until their line ends.
+    // Without a block, every piece goes to standard output as it comes.
+    void collect(std::span<char> block, bool wholeBlocks);
 
-// Hands the lines that wait to standard output: before anything else writes
-// there, and at the end of the run.
-void flush_report_lines();
+    // Hands the lines that wait to standard output: before anything else
+    // writes there, and at the end of the run.
+    void flush();
+
+    // The lines from now on are put between start and the colour's end
+    // (nothing for an empty start); with onlyLine, just a line whose text is
+    // onlyLine, whose storage the caller keeps.
+    void set_colour(std::string_view start, std::string_view onlyLine = {})
+    {
+        colour_ = start;
+        onlyLine_ = onlyLine;
+    }
+
+private:
+    // The first write that fails ends the run with status 1.
+    void put_line(std::string_view prefix, LinePieces pieces) override;
+    void put_bytes(std::string_view bytes) override;
+    void put(std::string_view text);
+    void write_out(const char* data, std::size_t size);
+
+    std::span<char> block_;
+    std::size_t held_ = 0;   // bytes of block_ waiting
+    bool wholeBlocks_ = false;
+    std::string_view colour_;
+    std::string_view onlyLine_;
+};

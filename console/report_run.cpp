@@ -17,15 +17,17 @@
 #include "report_output.h"
 #include "usage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view HelpLines[] = {
+constexpr std::string_view HelpHead[] = {
     UsageLine,
     "       #qd [-all] [-json | -csv | -calls] [--color=WHEN] [prefix] [file...]",
     "Decodes the modem's diagnostics answers in a log (gzip-compressed or not).",
@@ -33,9 +35,8 @@ constexpr std::string_view HelpLines[] = {
     "  -prefix TEXT     the same, TEXT taken from the next argument as it is",
     "  -noprefix        no prefix (the default)",
     "  -all, --all      every report of each log, not only the first",
-    "  -json, --json    JSON Lines: one object per report, no banner",
-    "  -csv, --csv      CSV: a header row, then one row per report of each log",
-    "  -calls, --calls  a table: one line per report of each log, then a summary",
+};
+constexpr std::string_view HelpTail[] = {
     "  -why, --why      each report's findings: why the call was slow or ended",
     "  --color=WHEN     colour of -all, -calls: auto (on a terminal), never, always",
     "  -h, -?, ?        the usage line alone",
@@ -44,6 +45,8 @@ constexpr std::string_view HelpLines[] = {
     "With -all, -json, -csv or -calls: several files, standard output holds only",
     "reports, messages go to standard error, and the status is 1 if any file failed.",
 };
+// Where the text of an option's help line begins.
+constexpr std::size_t HelpColumn = 19;
 
 void write_lines(std::span<const std::string_view> lines)
 {
@@ -51,12 +54,21 @@ void write_lines(std::span<const std::string_view> lines)
         std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-// The reports before a message go out first, so that on a terminal the
-// message stands after them.
-void say(const char* format, const char* a, const char* b = "")
+// The help: a line for each format of the table between the fixed ones.
+void write_help()
 {
-    flush_report_lines();
-    std::fprintf(stderr, format, a, b);
+    write_lines(HelpHead);
+    for (const ReportFormatRow& format : ReportFormats) {
+        if (format.help.empty())
+            continue;
+        std::string line = "  -";
+        line.append(format.name).append(", --").append(format.name);
+        line.resize(std::max(line.size() + 2, HelpColumn), ' ');
+        line += format.help;
+        const std::string_view text = line;
+        write_lines({&text, 1});
+    }
+    write_lines(HelpTail);
 }
 
 // A failed write anywhere (the line sink ends the run at once) is said
@@ -69,7 +81,7 @@ void say_failed_output()
 
 class Run final : public NamedFiles {
 public:
-    explicit Run(const ConsoleOptions& options) : options_(options) {}
+    Run(const ConsoleOptions& options, ConsoleOutput& out) : options_(options), out_(out), format_(options, out) {}
 
     void file(const char* name) override { decode(name); }
 
@@ -85,16 +97,29 @@ public:
     // name nullptr: standard input.
     void decode(const char* name);
 
+    // After the last input.
+    void finish() { format_.finish(); }
+
     int status() const { return status_; }
 
 private:
     void decode_open(std::FILE* input, const char* name);
+
+    // The reports before a message go out first, so that on a terminal the
+    // message stands after them.
+    void say(const char* format, const char* a, const char* b = "")
+    {
+        out_.flush();
+        std::fprintf(stderr, format, a, b);
+    }
 
     // Text reports name their log where a run has several: the plain report
     // of one log stays as it has always been.
     bool name_in_text(const char* name) const { return options_.files.size() > 1 || name != argument_; }
 
     const ConsoleOptions& options_;
+    ConsoleOutput& out_;
+    FormatWriter format_;
     const char* argument_ = nullptr;
     GzipBlocks gzip_;
     bool bannerWritten_ = false;
@@ -119,7 +144,7 @@ void Run::decode(const char* name)
 
 void Run::decode_open(std::FILE* input, const char* name)
 {
-    buffer_input(input);
+    buffer_input(input, out_);
     if (is_interactive(input)) {
         if (name)
             say("cannot read file %s: %s\n", name, "it is a terminal");
@@ -138,17 +163,17 @@ void Run::decode_open(std::FILE* input, const char* name)
         // The first report of a large file is searched for by threads, which
         // count the lines they pass for the JSON's line numbers.
         const bool firstReport = options_.format == ReportFormat::Text || options_.format == ReportFormat::Json;
-        if (firstReport && !options_.allReports)
+        if (firstReport && format_.reading() == Reading::FirstReport)
             skip_to_first_report(input, options_.format == ReportFormat::Json ? &source.lines : nullptr);
         source.readAhead = is_regular_file(input);
         source.blocks = map_input(input);
     }
     if (options_.format == ReportFormat::Text && !bannerWritten_) {
-        write_banner();
+        write_banner(out_);
         bannerWritten_ = true;
     }
     const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
-    if (decode_in_format(options_, source, named ? name : nullptr) != 0)
+    if (format_.decode(source, named ? name : "") != 0)
         status_ = 1;
     if (source.readError != 0) {
         const char* why = std::strerror(source.readError);
@@ -173,7 +198,7 @@ void Run::decode_open(std::FILE* input, const char* name)
 int run_reports(const ConsoleOptions& options)
 {
     if (options.help) {
-        write_lines(HelpLines);
+        write_help();
         return 0;
     }
     if (options.version) {
@@ -182,22 +207,24 @@ int run_reports(const ConsoleOptions& options)
         return 0;
     }
     // The prefix belongs to text reports; JSON and CSV lines carry none.
-    const bool text = options.format == ReportFormat::Text || options.format == ReportFormat::Calls;
-    if (!options.accepted || (text && options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))) {
+    std::string_view prefix;
+    if (!options.accepted || (format_row(options.format).textLines && options.prefixText &&
+                              !make_prefix_text(options.prefixText, prefix_storage(), prefix))) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(UsageLine.size()), UsageLine.data());
         return 1;
     }
     std::atexit(say_failed_output);
 
-    Run run(options);
+    ConsoleOutput out(prefix);
+    Run run(options, out);
     if (options.files.empty())
         run.decode(nullptr);
     for (const char* argument : options.files) {
         run.from(argument);
         expand_file_name(argument, run);
     }
-    finish_format(options);
-    flush_report_lines();
+    run.finish();
+    out.flush();
     if (std::fflush(stdout) != 0)
         return 1;   // said on the way out
     return run.status();

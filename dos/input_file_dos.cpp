@@ -13,4 +13,4 @@ void give_back_unread(std::FILE*, std::size_t) {}
 
 // The streams read through their own fixed buffer, which suits the 64 KB
 // segment.
-void buffer_input(std::FILE*) {}
+void buffer_input(std::FILE*, ConsoleOutput&) {}

@@ -1,6 +1,6 @@
 // The block that stream reads fill, small enough for the program's one 64 KB
 // segment and still eight times the line buffer.
-#include "file_blocks.h"
+#include "read_block.h"
 
 std::span<char> read_block()
 {

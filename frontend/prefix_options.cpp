@@ -1,6 +1,5 @@
 #include "prefix_options.h"
 
-#include "line_output.h"
 #include "switch_characters.h"
 
 #include <cstring>
@@ -85,13 +84,13 @@ OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_
     return OptionScan::Accepted;
 }
 
-bool set_prefix_text(const char* text, std::span<char> storage)
+bool make_prefix_text(const char* text, std::span<char> storage, std::string_view& prefix)
 {
     const std::size_t length = std::strlen(text);
     if (length >= storage.size())
         return false;
     std::memcpy(storage.data(), text, length);
     storage[length] = ' ';
-    set_line_prefix(std::string_view(storage.data(), length + 1));
+    prefix = std::string_view(storage.data(), length + 1);
     return true;
 }

@@ -35,6 +35,6 @@ bool is_long_option(std::string_view argument, std::string_view word);
 bool long_option_value(std::string_view argument, std::string_view word, std::string_view& value);
 
 // The line prefix for a prefix text: the text and one blank, copied into
-// storage, which must live while lines are written. False when they do not
-// fit.
-bool set_prefix_text(const char* text, std::span<char> storage);
+// storage, which must live while lines are written; prefix views it. False
+// when they do not fit.
+bool make_prefix_text(const char* text, std::span<char> storage, std::string_view& prefix);

@@ -195,9 +195,9 @@ public:
         if (wants(Calls))
             calls_.end(named);
     }
-    void end_run(std::uint64_t reports) override
+    void end_input(std::uint64_t reports) override
     {
-        each([&](ReportWriter& writer, bool) { writer.end_run(reports); });
+        each([&](ReportWriter& writer, bool) { writer.end_input(reports); });
         if (wants(Calls))
             calls_.finish();
     }

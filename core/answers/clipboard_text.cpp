@@ -1,21 +1,26 @@
 // The clipboard is held open only while its text is copied.
 #include "clipboard_text.h"
 
-#include "line_output.h"
 #include "report_writer.h"
 #include "scanner.h"
 
 #include <cstring>
 
-TextCopy copy_clipboard_report(ClipboardSource* clipboard)
+namespace {
+
+void say(ReportWriter& writer, std::string_view text) { writer.message(LinePieces(&text, 1), 0); }
+
+} // namespace
+
+TextCopy copy_clipboard_report(ClipboardSource* clipboard, ReportWriter& writer)
 {
     if (!clipboard || !clipboard->open()) {
-        append_line({CannotOpenClipboard});
+        say(writer, CannotOpenClipboard);
         return nullptr;
     }
     const std::string_view text = clipboard->text();
     if (!text.data()) {
-        append_line({"no text data in clipboard available!"});
+        say(writer, "no text data in clipboard available!");
         clipboard->close();
         return nullptr;
     }
@@ -28,10 +33,10 @@ TextCopy copy_clipboard_report(ClipboardSource* clipboard)
             std::memcpy(copy.get(), text.data() + marker, size);
             copy.get()[size] = '\0';
         } else {
-            append_line({"stack overflow!"});
+            say(writer, "stack overflow!");
         }
     } else {
-        append_line({"no statistics data in clipboard available!"});
+        say(writer, "no statistics data in clipboard available!");
     }
     clipboard->close();
     return copy;
@@ -39,11 +44,11 @@ TextCopy copy_clipboard_report(ClipboardSource* clipboard)
 
 int ClipboardSource::decode_report(ScanState& state, ReportWriter& writer)
 {
-    const TextCopy copy = copy_clipboard_report(this);   // the slots may point into it until the rows are written
+    const TextCopy copy = copy_clipboard_report(this, writer);   // the slots may point into it until the rows are written
     if (!copy)
         return 1;
     scan_chunk(state, copy.get());
     write_rows(state.slots, writer);
-    writer.end_run(state.diagSeen ? 1 : 0);
+    writer.end_input(state.diagSeen ? 1 : 0);
     return 0;
 }

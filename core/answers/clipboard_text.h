@@ -40,6 +40,6 @@ struct FreeText {
 using TextCopy = std::unique_ptr<char, FreeText>;
 
 // A zero-terminated copy of the clipboard text from its first report marker
-// on. When there is none, writes the message that says why and returns an
-// empty copy; without a clipboard (nullptr) it cannot be opened.
-TextCopy copy_clipboard_report(ClipboardSource* clipboard);
+// on. When there is none, tells writer the message that says why and returns
+// an empty copy; without a clipboard (nullptr) it cannot be opened.
+TextCopy copy_clipboard_report(ClipboardSource* clipboard, ReportWriter& writer);

@@ -3,9 +3,8 @@
 
 #include "banner.h"
 #include "clipboard_text.h"
-#include "first_report.h"
+#include "reports.h"
 #include "line_output.h"
-#include "report_buffer.h"
 #include "scanner.h"
 #include "text_report.h"
 
@@ -25,41 +24,37 @@ private:
     ReportWriter& writer_;
 };
 
-int decode_text(ScanState& state, char* text, ReportWriter& writer)
+int decode_text(ScanState& state, char* text, ReportWriter& writer, LineOutput& out)
 {
-    if (ReportBuffer* buffer = current_report_buffer())
-        clear_report_buffer(*buffer);
-    write_banner();
+    write_banner(out);
     const std::size_t marker = find_report_marker(text);
     if (marker == std::string_view::npos) {
-        append_line({"no statistics data available!"});
+        out.line({"no statistics data available!"});
         return 1;
     }
     scan_chunk(state, text + marker);
     write_rows(state.slots, writer);
-    writer.end_run(state.diagSeen ? 1 : 0);
+    writer.end_input(state.diagSeen ? 1 : 0);
     return 0;
 }
 
 } // namespace
 
-int decode_diagnostics(InputMode mode, DecodeSource& source)
+int decode_diagnostics(InputMode mode, DecodeSource& source, LineOutput& out)
 {
-    TextReportWriter writer;
+    TextReportWriter writer(out);
     if (mode == InputMode::LineStream)
-        return decode_first_report(source, writer);
+        return decode_reports(Reading::FirstReport, source, writer);
 
-    // The slots take some kilobytes; fresh for every decode, built in place.
-    static ScanState state;
-    std::destroy_at(&state);
-    std::construct_at(&state);
+    // The slots take some kilobytes: on the heap, fresh for every decode.
+    const auto state = std::make_unique<ScanState>();
     TextMessages messages(writer);
-    state.messages = &messages;
+    state->messages = &messages;
     if (mode == InputMode::WholeText)
-        return decode_text(state, source.text, writer);
+        return decode_text(*state, source.text, writer, out);
     if (!source.clipboard) {
-        append_line({CannotOpenClipboard});
+        out.line({CannotOpenClipboard});
         return 1;
     }
-    return source.clipboard->decode_report(state, writer);
+    return source.clipboard->decode_report(*state, writer);
 }

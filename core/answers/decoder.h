@@ -1,4 +1,4 @@
-// The default decode as the text report, through append_line: the entry
+// The default decode as the text report on the caller's output: the entry
 // point of front-ends that show the one report of a stream, a text or the
 // clipboard. Other readings and formats: reports.h.
 #pragma once
@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 class ClipboardSource;
 class FileBlocks;
+class LineOutput;
 
 enum class InputMode {
     LineStream,   // an open text stream, read line by line
@@ -27,11 +29,12 @@ struct DecodeSource {
     std::size_t unread = 0;        // LineStream: characters read ahead beyond the chunk the decode ended with
     LineCount lines = {};          // LineStream: the lines before the first character read, where a
                                    // reading begins within its input
+    std::string_view name;         // the input's name for the writer; empty: none (standard input, a text)
 };
 
-// Not re-entrant: a stream decode works in static buffers, so that it needs
-// little stack.
+// Writes the report on out; every decode has its own working storage, so
+// that decodes on several threads do not meet.
 // Returns 0 when the rows were written, 1 when the decode stopped early with
 // a message (no report marker in a whole text or on the clipboard, no
 // clipboard text).
-int decode_diagnostics(InputMode mode, DecodeSource& source);
+int decode_diagnostics(InputMode mode, DecodeSource& source, LineOutput& out);

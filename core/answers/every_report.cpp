@@ -98,8 +98,9 @@ enum class LineKind { Ok, Blank, RestOfPair, Other };
 
 class EveryReport final : public ScanMessages {
 public:
-    EveryReport(LogReader& reader, ReportMessages& store, ReportWriter& writer)
-        : reader_(reader), store_(store), writer_(writer)
+    // file: the input's name, which every head carries.
+    EveryReport(LogReader& reader, ReportMessages& store, ReportWriter& writer, std::string_view file)
+        : reader_(reader), store_(store), writer_(writer), file_(file)
     {
     }
     void run();
@@ -120,6 +121,7 @@ private:
     LogReader& reader_;
     ReportMessages& store_;
     ReportWriter& writer_;
+    std::string_view file_;
     ScanState state_;
     Report report_;
     std::uint64_t count_ = 0;
@@ -132,6 +134,7 @@ private:
 
 void EveryReport::run()
 {
+    writer_.begin_input(file_);
     state_.messages = this;
     state_.slots.copyVerbatim = true;
     state_.slots.raw = writer_.raw_values();
@@ -160,7 +163,7 @@ void EveryReport::run()
     }
     if (report_.active)
         finish(false);
-    writer_.end_run(count_);
+    writer_.end_input(count_);
 }
 
 void EveryReport::seek(LinePiece& piece)
@@ -365,7 +368,7 @@ void EveryReport::finish(bool ok)
                           .context = {report_.context, report_.contextSize},
                           .contextCut = report_.contextCut,
                           .ok = ok,
-                          .file = {}};
+                          .file = file_};
     writer_.begin_report(head);
     store_.replay(writer_);
     write_rows(state_.slots, writer_);
@@ -388,14 +391,14 @@ int decode_every_report(DecodeSource& source, ReportWriter& writer)
     const auto reader =
         source.blocks ? std::make_unique<LogReader>(*source.blocks) : std::make_unique<LogReader>(source.stream);
     const auto store = std::make_unique<ReportMessages>();
-    const auto run = std::make_unique<EveryReport>(*reader, *store, writer);
+    const auto run = std::make_unique<EveryReport>(*reader, *store, writer, source.name);
     run->run();
     source.readError = reader->error();
     return 0;
 }
 
-int decode_all_reports(DecodeSource& source)
+int decode_all_reports(DecodeSource& source, LineOutput& out)
 {
-    ReportsTextWriter writer;
+    ReportsTextWriter writer(out);
     return decode_every_report(source, writer);
 }

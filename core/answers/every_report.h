@@ -12,5 +12,5 @@
 // errno in source.readError.
 int decode_every_report(DecodeSource& source, ReportWriter& writer);
 
-// The same as the text report that qd -all writes.
-int decode_all_reports(DecodeSource& source);
+// The same as the text report that qd -all writes, on out.
+int decode_all_reports(DecodeSource& source, LineOutput& out);

@@ -1,10 +1,8 @@
-// The default reading over the shared scanner, in static buffers so that it
-// needs little stack and no heap.
+// The default reading over the shared scanner, in the caller's room so that
+// it needs little stack and no heap.
 #include "first_report.h"
 
-#include "scanner.h"
 #include "marker_search.h"
-#include "stream_chunks.h"
 
 #include <cstring>
 #include <memory>
@@ -25,9 +23,11 @@ static_assert(DiagMarker.find(MarkerCore) != DiagMarker.npos &&
 // already give messages.
 class FirstReport final : public ScanMessages {
 public:
-    FirstReport(ScanState& state, ReportWriter& writer) : state_(state), writer_(writer)
+    // file: the input's name, which the head carries.
+    FirstReport(ScanState& state, ReportWriter& writer, std::string_view file) : state_(state), writer_(writer)
     {
         state_.messages = this;
+        head_.file = file;
     }
 
     // The chunk about to be scanned; where lines are numbered, its copy as it
@@ -75,7 +75,7 @@ public:
             write_rows(state_.slots, writer_);
             writer_.end_report(head_);
         }
-        writer_.end_run(state_.diagSeen ? 1 : 0);
+        writer_.end_input(state_.diagSeen ? 1 : 0);
     }
 
 private:
@@ -112,21 +112,21 @@ private:
 
 } // namespace
 
-int decode_first_report(DecodeSource& source, ReportWriter& writer)
+int decode_first_report(DecodeSource& source, ReportWriter& writer, FirstReportRoom& room)
 {
-    // Static, not on the stack, like the block it reads into; the slots take
-    // some kilobytes and are fresh for every decode, built in place.
-    static ScanState state;
-    static StreamChunks chunks;
-    static char chunk[ChunkSize];
-    static char original[ChunkSize];   // a chunk as it stood, for line numbers and the time stamp
+    // The slots are fresh for every decode, built in place.
+    ScanState& state = room.state;
+    StreamChunks& chunks = room.chunks;
+    char (&chunk)[ChunkSize] = room.chunk;
+    char (&original)[ChunkSize] = room.original;
     std::destroy_at(&state);
     std::construct_at(&state);
-    FirstReport report(state, writer);
+    writer.begin_input(source.name);
+    FirstReport report(state, writer, source.name);
     if (source.blocks)
         chunks.start(*source.blocks);
     else
-        chunks.start(source.stream, source.readAhead);
+        chunks.start(source.stream, source.readAhead, room.block);
     state.slots.copyVerbatim = true;
     state.slots.raw = writer.raw_values();
     if (state.slots.raw)

@@ -5,14 +5,30 @@
 #include "first_report.h"
 #include "memory_blocks.h"
 
+#include <memory>
+
+namespace {
+
+// The default reading's room with the block a stream is read ahead into.
+struct StreamRoom {
+    FirstReportRoom room;
+    char block[1 << 16];
+};
+
+} // namespace
+
 int decode_reports(Reading reading, DecodeSource& source, ReportWriter& writer)
 {
-    return reading == Reading::EveryReport ? decode_every_report(source, writer) : decode_first_report(source, writer);
+    if (reading == Reading::EveryReport)
+        return decode_every_report(source, writer);
+    const auto stream = std::make_unique<StreamRoom>();
+    stream->room.block = stream->block;
+    return decode_first_report(source, writer, stream->room);
 }
 
-int decode_text_reports(Reading reading, std::string_view text, ReportWriter& writer)
+int decode_text_reports(Reading reading, std::string_view text, ReportWriter& writer, std::string_view name)
 {
     MemoryBlocks blocks(text);
-    DecodeSource source{.blocks = &blocks};
+    DecodeSource source{.blocks = &blocks, .name = name};
     return decode_reports(reading, source, writer);
 }

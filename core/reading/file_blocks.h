@@ -9,11 +9,6 @@
 #include <span>
 #include <string_view>
 
-// The storage that block reads fill, sized for the build (read_block.cpp):
-// 64 KiB where memory is plentiful, a few KB in a 64 KB segment. One serves
-// every StreamBlocks, since one decode runs at a time.
-std::span<char> read_block();
-
 class FileBlocks {
 public:
     // Moves on by used bytes of the current view and returns the view from
@@ -29,19 +24,20 @@ protected:
     ~FileBlocks() = default;
 };
 
-// Blocks read through a stdio stream into a buffer of their own; for systems
+// Blocks read through a stdio stream into the caller's buffer; for systems
 // whose files are read through a text-mode translation, and for tests.
 class StreamBlocks final : public FileBlocks {
 public:
     static constexpr std::size_t MinBlockSize = 1024;
 
-    // blockSize (clamped to MinBlockSize..the size of read_block()) is for
-    // tests that need block boundaries within small inputs.
-    void start(std::FILE* stream, std::size_t blockSize = SIZE_MAX)
+    // block holds at least MinBlockSize bytes; blockSize (clamped to
+    // MinBlockSize..the size of block) is for tests that need block
+    // boundaries within small inputs.
+    void start(std::FILE* stream, std::span<char> block, std::size_t blockSize = SIZE_MAX)
     {
         stream_ = stream;
-        block_ = read_block().data();
-        blockSize_ = std::clamp(blockSize, MinBlockSize, read_block().size());
+        block_ = block.data();
+        blockSize_ = std::clamp(blockSize, MinBlockSize, block.size());
         atEnd_ = false;
         error_ = 0;
         begin_ = end_ = 0;

@@ -7,15 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
-void StreamChunks::start(std::FILE* stream, bool readAhead, std::size_t blockSize)
+void StreamChunks::start(std::FILE* stream, bool readAhead, std::span<char> block, std::size_t blockSize)
 {
     stream_ = stream;
     error_ = 0;
     view_ = {};
     used_ = 0;
     blocks_ = nullptr;
-    if (readAhead) {
-        streamBlocks_.start(stream, blockSize);
+    // Without a block to read ahead into, line by line.
+    if (readAhead && !block.empty()) {
+        streamBlocks_.start(stream, block, blockSize);
         blocks_ = &streamBlocks_;
     }
 }

@@ -20,12 +20,13 @@ public:
     // in large blocks, which is much faster but waits for a whole block: only
     // for streams whose reads never wait, such as regular files. blockSize is
     // for tests that need block boundaries within small inputs.
-    StreamChunks(std::FILE* stream, bool readAhead, std::size_t blockSize = SIZE_MAX)
+    StreamChunks(std::FILE* stream, bool readAhead, std::span<char> block = {}, std::size_t blockSize = SIZE_MAX)
     {
-        start(stream, readAhead, blockSize);
+        start(stream, readAhead, block, blockSize);
     }
-    // Begins reading another stream, or the views that blocks hands out.
-    void start(std::FILE* stream, bool readAhead, std::size_t blockSize = SIZE_MAX);
+    // Begins reading another stream, or the views that blocks hands out. A
+    // stream read ahead is read into block, the caller's.
+    void start(std::FILE* stream, bool readAhead, std::span<char> block = {}, std::size_t blockSize = SIZE_MAX);
     void start(FileBlocks& blocks);
 
     // The next chunk, zero-terminated; false when the input ended or failed.

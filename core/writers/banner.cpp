@@ -23,8 +23,8 @@ constexpr std::array<std::string_view, 3> Lines = {ProductLine, NoticeLine, Rule
 
 const std::array<std::string_view, 3>& banner_lines() { return Lines; }
 
-void write_banner()
+void write_banner(LineOutput& out)
 {
     for (std::string_view line : Lines)
-        append_line({line});
+        out.line({line});
 }

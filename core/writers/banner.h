@@ -7,5 +7,6 @@
 // Product line (with the build's tag and compile time), notice, rule.
 const std::array<std::string_view, 3>& banner_lines();
 
-// Writes the banner through append_line.
-void write_banner();
+class LineOutput;
+
+void write_banner(LineOutput& out);

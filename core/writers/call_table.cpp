@@ -126,8 +126,6 @@ void append_table_line(std::string& line, const auto& cellOf)
         line.pop_back();
 }
 
-void write_line(std::string_view text) { append_line({text}); }
-
 // The column of findings stands after the notes, padded to their longest
 // text ("no OK, split"), so that it lines up.
 constexpr std::size_t FindingsAt = [] {
@@ -358,7 +356,7 @@ void CallTableWriter::end_report(const ReportHead& head)
     summary_.add(call);
 }
 
-void CallTableWriter::end_run(std::uint64_t reports)
+void CallTableWriter::end_input(std::uint64_t reports)
 {
     if (reports == 0) {
         std::string line;
@@ -373,7 +371,7 @@ void CallTableWriter::end_run(std::uint64_t reports)
     headingWritten_ = false;
 }
 
-void CallTableWriter::finish()
+void CallTableWriter::end_run()
 {
     if (summary_.calls() != 0)
         write_line(summary_.text());

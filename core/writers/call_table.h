@@ -127,31 +127,34 @@ private:
 // the last input the summary. The calls of an input with a name stand under
 // a line with that name; an input without calls says so.
 //
-//     CallTableWriter table;
-//     for each input: table.name_input(name); decode it into table;
-//     table.finish();
+//     CallTableWriter table(out);
+//     decode each input into table (its begin_input names it);
+//     table.end_run();
 class CallTableWriter final : public ReportWriter {
 public:
     // findings: a last column "Why" with the count of each call's findings
     // and its first one (-why).
-    explicit CallTableWriter(bool findings = false)
-        : findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
+    explicit CallTableWriter(LineOutput& out, bool findings = false)
+        : out_(out), findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
     {
     }
 
+    // The input's name ("" for none), for an input without calls; the calls
+    // themselves are named by their heads.
+    void begin_input(std::string_view file) override { inputName_ = file; }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
     void row(const ReportRow& row, const DecodeSlots& slots) override;
     void end_report(const ReportHead& head) override;
-    void end_run(std::uint64_t reports) override;
+    void end_input(std::uint64_t reports) override;
 
-    // The name of the next input ("" for none), for an input without calls;
-    // the calls themselves are named by their heads.
-    void name_input(std::string_view name) { inputName_ = name; }
     // Writes the summary of every call of every input, when there was one.
-    void finish();
+    void end_run() override;
 
 private:
+    void write_line(std::string_view text) { out_.line({text}); }
+
+    LineOutput& out_;
     CallRowBuilder builder_;
     std::string line_;
     std::string inputName_;

@@ -132,7 +132,7 @@ void CsvWriter::write_header()
     if (findings_)
         header += ",findings";
     header += RecordEnd;
-    sink_(header);
+    out_.bytes(header);
 }
 
 void CsvWriter::begin_report(const ReportHead&)
@@ -192,7 +192,7 @@ void CsvWriter::end_report(const ReportHead& head)
         append_csv_text(out, findings_field(findings_->findings()));
     }
     out += RecordEnd;
-    sink_(out);
+    out_.bytes(out);
 }
 
-void CsvWriter::end_run(std::uint64_t) { write_header(); }
+void CsvWriter::end_input(std::uint64_t) { write_header(); }

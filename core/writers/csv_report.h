@@ -15,10 +15,6 @@
 #include <string_view>
 #include <vector>
 
-// Where the bytes of the CSV text go, exactly as given: the records carry
-// their own line ends, so a sink must not translate them.
-using ByteSink = void (*)(std::string_view bytes);
-
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The names of the columns, in order: report, file, line, time, context, ok,
@@ -35,8 +31,9 @@ void append_csv_text(std::string& out, std::string_view field);
 class CsvWriter final : public ReportWriter {
 public:
     // findings: a last column "findings", each finding a line of it (-why).
-    explicit CsvWriter(ByteSink sink, bool findings = false)
-        : sink_(sink), findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
+    // The records go to out's bytes, which carry their own line ends.
+    explicit CsvWriter(LineOutput& out, bool findings = false)
+        : out_(out), findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
     {
     }
 
@@ -48,12 +45,12 @@ public:
     void end_report(const ReportHead& head) override;
     // Also an input without any report leaves the header behind, so a run
     // always gives a CSV text.
-    void end_run(std::uint64_t reports) override;
+    void end_input(std::uint64_t reports) override;
 
 private:
     void write_header();
 
-    ByteSink sink_;
+    LineOutput& out_;
     bool headerWritten_ = false;
     std::array<std::array<std::string, 2>, KeyRowCount> values_;
     std::array<bool, KeyRowCount> reported_{};

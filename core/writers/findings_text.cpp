@@ -4,16 +4,10 @@
 
 #include "number_text.h"
 
-void write_finding_lines(const Findings& findings)
+void write_finding_lines(const Findings& findings, LineOutput& out)
 {
     for (const Finding& f : findings)
-        append_line({"Finding: ", f.text_view()});
-}
-
-void FindingsTextWriter::end_report(const ReportHead& head)
-{
-    write_finding_lines(findings_.findings());
-    inner_.end_report(head);
+        out.line({"Finding: ", f.text_view()});
 }
 
 std::string findings_cell(const Findings& findings)

@@ -1,33 +1,42 @@
-// -why in the text report: a writer around another that adds a line
-// "Finding: ..." for each finding under the rows of every report; and the
-// findings as one cell or field for the reports of one line each.
+// -why in the text report: a text writer that adds a line "Finding: ..." for
+// each finding under the rows of every report; and the findings as one cell
+// or field for the reports of one line each.
 #pragma once
 
 #include "report_findings.h"
-#include "report_writer.h"
+#include "text_report.h"
 
 #include <string>
 
-class FindingsTextWriter final : public ReportWriter {
-public:
-    explicit FindingsTextWriter(ReportWriter& inner) : inner_(inner) {}
+// The lines of findings.
+void write_finding_lines(const Findings& findings, LineOutput& out);
 
-    // All but the end of a report passes through as it comes.
-    RawValues* raw_values() override { return inner_.raw_values(); }
-    bool wants_line_numbers() const override { return inner_.wants_line_numbers(); }
-    void begin_report(const ReportHead& head) override { findings_.begin_report(); inner_.begin_report(head); }
-    void message(LinePieces text, std::uint64_t line) override { inner_.message(text, line); }
-    void row(const ReportRow& r, const DecodeSlots& slots) override { findings_.row(slots); inner_.row(r, slots); }
-    void end_report(const ReportHead& head) override;
-    void end_run(std::uint64_t reports) override { inner_.end_run(reports); }
+// Text is TextReportWriter (the default report) or ReportsTextWriter (every
+// report); the findings' lines go after the rows, to the same output.
+template <class Text>
+class TextWithFindings final : public Text {
+public:
+    using Text::Text;
+
+    void begin_report(const ReportHead& head) override
+    {
+        findings_.begin_report();
+        Text::begin_report(head);
+    }
+    void row(const ReportRow& r, const DecodeSlots& slots) override
+    {
+        findings_.row(slots);
+        Text::row(r, slots);
+    }
+    void end_report(const ReportHead& head) override
+    {
+        write_finding_lines(findings_.findings(), this->out_);
+        Text::end_report(head);
+    }
 
 private:
-    ReportWriter& inner_;
     ReportFindings findings_;
 };
-
-// The lines of findings, through append_line.
-void write_finding_lines(const Findings& findings);
 
 // One cell for a line per call: the count and the first finding
 // ("3: termination cause ..."), "0" for none.

@@ -113,14 +113,6 @@ void separate(std::string& list)
         list += ',';
 }
 
-// One buffer for every object, so that its room is taken once.
-std::string& object_text()
-{
-    static std::string text;
-    text.clear();
-    return text;
-}
-
 } // namespace
 
 RawValues* JsonLinesWriter::raw_values()
@@ -175,7 +167,8 @@ void JsonLinesWriter::row(const ReportRow& r, const DecodeSlots& slots)
 
 void JsonLinesWriter::end_report(const ReportHead& head)
 {
-    std::string& out = object_text();
+    std::string& out = object_;
+    out.clear();
     out += "{\"report\":";
     append_number(out, head.number);
     out += ",\"line\":";
@@ -199,23 +192,24 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     if (findings_)
         append_json_findings(out, findings_->findings());
     out += '}';
-    append_line({out});
+    out_.line({out});
     items_.clear();
     messages_.clear();
 }
 
-void JsonLinesWriter::end_run(std::uint64_t reports)
+void JsonLinesWriter::end_input(std::uint64_t reports)
 {
     const std::string name = std::move(inputName_);
     inputName_.clear();
     if (reports != 0)
         return;
-    std::string& out = object_text();
+    std::string& out = object_;
+    out.clear();
     out += "{\"report\":null,\"line\":null,\"context\":null,\"ok\":false,\"items\":[],\"messages\":[";
     const std::string_view text[] = {NoReportFound};
     append_message(out, text, 0);
     out += ']';
     append_json_input_name(out, name);
     out += '}';
-    append_line({out});
+    out_.line({out});
 }

@@ -1,4 +1,4 @@
-// JSON Lines: one object per report, on one line, through append_line.
+// JSON Lines: one object per report, on one line of the writer's output.
 #pragma once
 
 #include "report_findings.h"
@@ -12,20 +12,22 @@ public:
     // findings: each object ends with the report's "findings" array (-why).
     // Takes no memory until its first report: a program may keep writers of
     // every format at hand and use one.
-    explicit JsonLinesWriter(bool findings = false) : withFindings_(findings) {}
+    explicit JsonLinesWriter(LineOutput& out, bool findings = false) : out_(out), withFindings_(findings) {}
 
     RawValues* raw_values() override;
+    // The input's name, which the object of an input without any report
+    // carries as its "file" (the reports are named by their heads).
+    void begin_input(std::string_view file) override { inputName_ = file; }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
     void end_report(const ReportHead& head) override;
-    void end_run(std::uint64_t reports) override;
-    // The name of the next input, which the object of an input without any
-    // report carries as its "file" (the reports are named by their heads).
-    void name_input(std::string_view name) { inputName_ = name; }
+    void end_input(std::uint64_t reports) override;
 
 private:
+    LineOutput& out_;
     std::string inputName_;
+    std::string object_;   // one object's text, its room taken once
     std::unique_ptr<RawValues> raw_;
     std::string items_;
     std::string messages_;

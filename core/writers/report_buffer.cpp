@@ -6,14 +6,29 @@
 
 namespace {
 
-ReportBuffer* currentBuffer = nullptr;
-
 void put(ReportBuffer& buffer, std::string_view piece)
 {
     if (piece.empty())   // an empty view may have no data pointer at all
         return;
     std::memcpy(buffer.text + buffer.length, piece.data(), piece.size());
     buffer.length += piece.size();
+}
+
+// Room for size more characters and the terminating zero, grown to exactly
+// that; false when memory ran out.
+bool make_room(ReportBuffer& buffer, std::size_t size)
+{
+    const std::size_t needed = buffer.length + size + 1;
+    if (buffer.capacity < needed) {
+        char* grown = static_cast<char*>(std::realloc(buffer.text, needed));
+        if (!grown) {
+            buffer.linesLost = true;
+            return false;
+        }
+        buffer.text = grown;
+        buffer.capacity = needed;
+    }
+    return true;
 }
 
 } // namespace
@@ -34,25 +49,15 @@ void clear_report_buffer(ReportBuffer& buffer)
         buffer.text[0] = '\0';
 }
 
-bool append_report_line(ReportBuffer& buffer, LinePieces pieces)
+bool append_report_line(ReportBuffer& buffer, std::string_view prefix, LinePieces pieces)
 {
-    const std::string_view prefix = line_prefix();
     std::size_t lineLength = 0;
     for (std::string_view piece : pieces)
         lineLength += piece.size();
 
-    // Prefix, text held, new line, CR, LF and the terminating zero.
-    const std::size_t needed = prefix.size() + buffer.length + lineLength + 3;
-    if (buffer.capacity < needed) {
-        char* grown = static_cast<char*>(std::realloc(buffer.text, needed));
-        if (!grown) {
-            buffer.linesLost = true;
-            return false;
-        }
-        buffer.text = grown;
-        buffer.capacity = needed;
-    }
-
+    // Prefix, new line, CR and LF.
+    if (!make_room(buffer, prefix.size() + lineLength + 2))
+        return false;
     put(buffer, prefix);
     for (std::string_view piece : pieces)
         put(buffer, piece);
@@ -61,12 +66,15 @@ bool append_report_line(ReportBuffer& buffer, LinePieces pieces)
     return true;
 }
 
-void set_report_buffer(ReportBuffer* buffer) { currentBuffer = buffer; }
-
-ReportBuffer* current_report_buffer() { return currentBuffer; }
-
-void append_to_report_buffer(LinePieces pieces)
+void ReportBufferOutput::put_line(std::string_view prefix, LinePieces pieces)
 {
-    if (currentBuffer)
-        append_report_line(*currentBuffer, pieces);
+    append_report_line(buffer_, prefix, pieces);
+}
+
+void ReportBufferOutput::put_bytes(std::string_view bytes)
+{
+    if (!make_room(buffer_, bytes.size()))
+        return;
+    put(buffer_, bytes);
+    buffer_.text[buffer_.length] = '\0';
 }

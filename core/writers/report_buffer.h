@@ -24,13 +24,23 @@ struct ReportBuffer {
 // Empties the buffer (length 0); its capacity stays.
 void clear_report_buffer(ReportBuffer& buffer);
 
-// Appends line prefix + pieces + CR LF. Returns false, leaving the text as it
+// Appends prefix + pieces + CR LF. Returns false, leaving the text as it
 // was, when the buffer cannot be enlarged.
-bool append_report_line(ReportBuffer& buffer, LinePieces pieces);
+bool append_report_line(ReportBuffer& buffer, std::string_view prefix, LinePieces pieces);
 
-// The buffer that append_to_report_buffer writes into; nullptr drops lines.
-void set_report_buffer(ReportBuffer* buffer);
-ReportBuffer* current_report_buffer();
+// The lines of a writer into a report buffer, with the output's prefix; the
+// bytes of a text that carries its own line ends as they come.
+class ReportBufferOutput final : public LineOutput {
+public:
+    explicit ReportBufferOutput(ReportBuffer& buffer, std::string_view prefix = {})
+        : LineOutput(prefix), buffer_(buffer)
+    {
+    }
+    ReportBuffer& buffer() const { return buffer_; }
 
-// Line sink that appends to the current report buffer.
-void append_to_report_buffer(LinePieces pieces);
+private:
+    void put_line(std::string_view prefix, LinePieces pieces) override;
+    void put_bytes(std::string_view bytes) override;
+
+    ReportBuffer& buffer_;
+};

@@ -19,9 +19,10 @@ struct ReportHead {
     std::string_view file;        // the log's name, where the front-end gave one
 };
 
-// For each report the pipeline calls begin_report, message for each of its
-// messages in input order, row for each reported row in table order, then
-// end_report; at the end of the input, end_run once. Every-report reading
+// For each input the pipeline calls begin_input; for each report of it
+// begin_report, message for each of its messages in input order, row for
+// each reported row in table order, then end_report; at the end of the
+// input end_input. After the last input the front-end calls end_run once. Every-report reading
 // holds a report until its answer has ended, so there the head is complete
 // at begin_report; the default reading writes its one report as it reads it,
 // and only end_report's head says whether its OK was seen.
@@ -35,16 +36,45 @@ public:
     // costs a look at every byte the default reading could pass over.
     virtual bool wants_line_numbers() const { return true; }
 
+    // file: the input's name, empty for standard input and text in memory.
+    virtual void begin_input(std::string_view file) { (void)file; }
     virtual void begin_report(const ReportHead& head) = 0;
     // line is 0 for a message that belongs to no input line.
     virtual void message(LinePieces text, std::uint64_t line) = 0;
     virtual void row(const ReportRow& row, const DecodeSlots& slots) = 0;
     virtual void end_report(const ReportHead& head) = 0;
-    // reports is how many reports were written; 0: the input held none.
-    virtual void end_run(std::uint64_t reports) = 0;
+    // reports is how many reports of the input were written; 0: it held none.
+    virtual void end_input(std::uint64_t reports) = 0;
+    // The end of the whole run, for what stands after every input (a
+    // summary); a run of one input ends the same way.
+    virtual void end_run() {}
+
+    // Writers are owned through this interface (the table of formats makes
+    // them).
+    virtual ~ReportWriter() = default;
+};
+
+// A writer around another: everything passes through unless overridden, so
+// that a wrapper states only what it adds.
+class ForwardingWriter : public ReportWriter {
+public:
+    explicit ForwardingWriter(ReportWriter& inner) : inner_(inner) {}
+
+    RawValues* raw_values() override { return inner_.raw_values(); }
+    bool wants_line_numbers() const override { return inner_.wants_line_numbers(); }
+    void begin_input(std::string_view file) override { inner_.begin_input(file); }
+    void begin_report(const ReportHead& head) override { inner_.begin_report(head); }
+    void message(LinePieces text, std::uint64_t line) override { inner_.message(text, line); }
+    void row(const ReportRow& row, const DecodeSlots& slots) override { inner_.row(row, slots); }
+    void end_report(const ReportHead& head) override { inner_.end_report(head); }
+    void end_input(std::uint64_t reports) override { inner_.end_input(reports); }
+    void end_run() override { inner_.end_run(); }
 
 protected:
-    ~ReportWriter() = default;
+    ReportWriter& inner() const { return inner_; }
+
+private:
+    ReportWriter& inner_;
 };
 
 // Hands the reported rows of slots to writer, in table order.

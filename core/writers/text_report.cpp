@@ -14,33 +14,33 @@ void ReportsTextWriter::begin_report(const ReportHead& head)
 {
     NumberRoom number, line;
     const bool context = !head.context.empty() || head.contextCut;
-    append_line({"Report ", number_text(head.number, number), " at line ", number_text(head.line, line),
+    out_.line({"Report ", number_text(head.number, number), " at line ", number_text(head.line, line),
                  head.file.empty() ? "" : " of ", head.file, head.ok ? "" : " (no OK)", context ? ": " : "", head.contextCut ? "..." : "", head.context});
 }
 
-void TextReportWriter::message(LinePieces text, std::uint64_t) { append_line(text); }
+void TextReportWriter::message(LinePieces text, std::uint64_t) { out_.line(text); }
 
 void TextReportWriter::row(const ReportRow& r, const DecodeSlots&)
 {
     const std::string_view pad = Padding.substr(0, label_width() - r.label.size());
     if (r.twoValues)
-        append_line({r.label, pad, ": ", r.first, r.spacer, "/", r.spacer, r.second});
+        out_.line({r.label, pad, ": ", r.first, r.spacer, "/", r.spacer, r.second});
     else
-        append_line({r.label, pad, ": ", r.first});
+        out_.line({r.label, pad, ": ", r.first});
 }
 
-void TextReportWriter::end_run(std::uint64_t reports)
+void TextReportWriter::end_input(std::uint64_t reports)
 {
     if (reports == 0)
-        append_line({NoReportFound});
+        out_.line({NoReportFound});
 }
 
-void ReportsTextWriter::end_run(std::uint64_t reports)
+void ReportsTextWriter::end_input(std::uint64_t reports)
 {
     if (reports == 0) {
-        TextReportWriter::end_run(reports);
+        TextReportWriter::end_input(reports);
         return;
     }
     NumberRoom n;
-    append_line({number_text(reports, n), reports == 1 ? " report found" : " reports found"});
+    out_.line({number_text(reports, n), reports == 1 ? " report found" : " reports found"});
 }

@@ -48,9 +48,9 @@ public:
         summary_.add(call);
         reports_.spans.back().end = reports_.text.length;
     }
-    void end_run(std::uint64_t reports) override
+    void end_input(std::uint64_t reports) override
     {
-        out_.end_run(reports);
+        out_.end_input(reports);
         reports_.summary = summary_.text();
     }
 

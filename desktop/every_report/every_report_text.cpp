@@ -37,11 +37,11 @@ public:
         if (inner_)
             inner_->end_report(head);
     }
-    void end_run(std::uint64_t reports) override
+    void end_input(std::uint64_t reports) override
     {
         reports_ = reports;
         if (inner_)
-            inner_->end_run(reports);
+            inner_->end_input(reports);
     }
     std::uint64_t reports() const { return reports_; }
 

@@ -270,7 +270,7 @@ public:
     void message(LinePieces, std::uint64_t line) override { events.push_back("message " + std::to_string(line)); }
     void row(const ReportRow& r, const DecodeSlots&) override { events.push_back("row " + std::string(r.label)); }
     void end_report(const ReportHead& head) override { events.push_back("end " + std::to_string(head.number)); }
-    void end_run(std::uint64_t reports) override { events.push_back("run " + std::to_string(reports)); }
+    void end_input(std::uint64_t reports) override { events.push_back("run " + std::to_string(reports)); }
     RawValues raw;
 };
 
@@ -297,7 +297,7 @@ TEST(FindingsTextWriter, WritesTheFindingsUnderTheRows)
     writer.end_report(first);
     writer.begin_report(second);
     writer.end_report(second);
-    writer.end_run(2);
+    writer.end_input(2);
     set_line_sink(before);
 
     const std::vector<std::string> expected = {

@@ -54,7 +54,7 @@ public:
     {
         calls.push_back("end " + std::to_string(head.number) + (head.ok ? " ok" : " no OK"));
     }
-    void end_run(std::uint64_t reports) override { calls.push_back("run " + std::to_string(reports)); }
+    void end_input(std::uint64_t reports) override { calls.push_back("run " + std::to_string(reports)); }
 };
 
 const std::string TwoCalls = "ATZ\r\n"

@@ -46,7 +46,7 @@ void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports
                 writer.row(r, state->slots);
         writer.end_report(report.head);
     }
-    writer.end_run(reports.size());
+    writer.end_input(reports.size());
 }
 
 std::string written_lines(const std::function<void()>& write)

@@ -1,6 +1,6 @@
 // The block that stream reads fill: 64 KiB keeps the system calls few on big
 // logs.
-#include "file_blocks.h"
+#include "read_block.h"
 
 std::span<char> read_block()
 {
