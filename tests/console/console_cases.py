@@ -509,6 +509,15 @@ CASES = [
     case("default-mode-wildcard", ["*.log"], ("pipe", TINY_IN), cannot_open("*.log", "Invalid argument"), 1,
          files={"a.log": TINY_IN}, only="windows"),
 
+    # gzip-compressed logs in the default mode: the text inside, as in the
+    # other modes; damaged data said as a read error.
+    case("gzip-default-file", ["calls.log.gz"], ("pipe", b""), report(example_report(CALLS)), 0,
+         files={"calls.log.gz": CALLS_GZ}, only=("linux", "windows")),
+    case("gzip-default-pipe", [], ("pipe", CALLS_GZ), report(example_report(CALLS)), 0,
+         only=("linux", "windows")),
+    case("gzip-default-cut", ["cut.gz"], ("pipe", b""),
+         report([NO_DATA, "cannot read input: the compressed data is cut short"]), 1,
+         files={"cut.gz": CALLS_GZ[:20]}, only=("linux", "windows")),
     # gzip-compressed logs, in the modes beyond the default one.
     case("all-gzip-file", ["-all", "calls.log.gz"], ("pipe", b""), report(all_report(CALLS)), 0,
          files={"calls.log.gz": CALLS_GZ}, only=("linux", "windows")),
