@@ -4,10 +4,12 @@
 
 #include "number_text.h"
 
+#include <algorithm>
+
 void write_finding_lines(const Findings& findings)
 {
     for (const Finding& f : findings)
-        append_line({"Finding: ", f.text_view()});
+        append_line({"Finding (", weight_name(f.weight), "): ", f.text_view()});
 }
 
 void FindingsTextWriter::end_report(const ReportHead& head)
@@ -18,10 +20,12 @@ void FindingsTextWriter::end_report(const ReportHead& head)
 
 std::string findings_cell(const Findings& findings)
 {
+    const auto counted = std::count_if(findings.begin(), findings.end(),
+                                       [](const Finding& f) { return f.weight != FindingWeight::Note; });
     NumberRoom count;
-    std::string cell(number_text(findings.count, count));
+    std::string cell(number_text(static_cast<std::uint64_t>(counted), count));
     if (findings.count != 0)
-        cell.append(": ").append(findings.begin()->text_view());
+        cell.append(": ").append(weight_name(findings.begin()->weight)).append(": ").append(findings.begin()->text_view());
     return cell;
 }
 
@@ -31,7 +35,7 @@ std::string findings_field(const Findings& findings)
     for (const Finding& f : findings) {
         if (!field.empty())
             field += '\n';
-        field += f.text_view();
+        field.append(weight_name(f.weight)).append(": ").append(f.text_view());
     }
     return field;
 }

@@ -1,6 +1,7 @@
 // JSON Lines: one object per report, on one line, through append_line.
 #pragma once
 
+#include "call_table.h"
 #include "report_findings.h"
 #include "report_writer.h"
 
@@ -31,4 +32,5 @@ private:
     std::string messages_;
     bool withFindings_;
     std::unique_ptr<ReportFindings> findings_;
+    CallRowBuilder call_;
 };
