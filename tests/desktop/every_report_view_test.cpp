@@ -412,7 +412,7 @@ TEST_F(EveryReportView, FindingsGiveTheWhyColumnAndTheReportsOfTheConsoleAndGoAg
     load_log_file(path.c_str());
     pump_pending();
     const NativeReports withWhy = native("calls.log", ".why.all");
-    ASSERT_NE(withWhy.reports[0].find("\r\nFinding: "), std::string::npos);
+    ASSERT_NE(withWhy.reports[0].find("\r\nFinding ("), std::string::npos);
     EXPECT_EQ(w.report_box_text(), withWhy.reports[0]);
 
     // Save All Reports writes the text of -all -why, Copy the report shown.
