@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks of `qd -why` through the program, in every output it goes with.
 
-- The text report with -why is the report without it plus "Finding: " lines,
+- The text report with -why is the report without it plus "Finding (weight): " lines,
   which stand right under each report's rows (default mode and -all).
 - Each JSON object with -why is the object without it plus a "findings"
   array whose texts are the text report's findings of the same report; each
