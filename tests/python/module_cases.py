@@ -34,15 +34,18 @@ STAMP = re.compile(r"(, compiled at ).{20}$", re.M)
 DATE = b"20.11.2002"
 
 
-def qd(*args, data=None):
-    """qd's standard output and standard error; data, when given, on its standard input."""
-    done = subprocess.run([QD, *map(str, args)], input=data if data is not None else b"",
-                          capture_output=True, check=False)
+def qd(*args, data=None, stdin=None, env=None):
+    """qd's standard output and standard error; on its standard input data
+    through a pipe, or the file stdin."""
+    with open(stdin if stdin else os.devnull, "rb") as file:
+        done = subprocess.run([QD, *map(str, args)], input=None if stdin else (data or b""),
+                              stdin=file if stdin else None, capture_output=True, check=False,
+                              env=dict(os.environ, **(env or {})))
     return done.stdout, done.stderr.decode("utf-8", "surrogateescape")
 
 
-def qd_objects(*args, data=None):
-    out, err = qd(*args, data=data)
+def qd_objects(*args, data=None, stdin=None, env=None):
+    out, err = qd(*args, data=data, stdin=stdin, env=env)
     return [json.loads(line) for line in out.decode("utf-8").splitlines()], err
 
 
@@ -105,6 +108,19 @@ class AgainstQd(Logs):
                     expected, _ = qd_objects(*args, data=data)
                     self.assertTrue(expected)
                     self.assertEqual(qalimo.decode(data, every=every, why=why), expected)
+
+    def test_first_report_of_a_file(self):
+        # A regular file on qd's standard input is searched for its first
+        # report by threads, in small ranges here, counting the lines passed.
+        small_ranges = {"QD_SEARCH_RANGE": "4096"}
+        for name, data in self.logs:
+            path = self.write("first.log", data)
+            with self.subTest(log=name):
+                expected, _ = qd_objects("-json", stdin=path, env=small_ranges)
+                self.assertEqual(qalimo.decode(data, every=False), expected)
+                out, _ = qd(stdin=path, env=small_ranges)
+                self.assertEqual(without_stamp(qalimo.report_text(data)),
+                                 without_stamp(out.decode("utf-8", "surrogateescape")))
 
     def test_str_is_the_text_of_its_utf8_bytes(self):
         # A str is taken as a file that Python writes (UTF-8); lone surrogates
