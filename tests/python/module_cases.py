@@ -71,6 +71,8 @@ def generated_logs(folder):
         ("near-markers, then an answer", dense.read_bytes() + answer),
         ("an 8-bit byte in a value", b"DIAG <2A4D3263 0=10 1=\xe97 2=0>\nDIAG <2A4D3263 3=\xff>\nOK\n"),
         ("two answers back to back", answer + answer.replace(b"0=10", b"0=11")),
+        ("lone CR line ends", answer.replace(b"\n", b"\r")),
+        ("NUL bytes in the noise and a record", b"noise\0line\n" + answer.replace(b"2=0", b"2=\x000")),
         ("nothing at all", b""),
     ]
 
