@@ -71,14 +71,17 @@ py::list objects_of(std::string_view lines)
     return objects;
 }
 
-// An OSError of the class Python gives its errno (FileNotFoundError ...),
-// whose strerror, and str() after the errno, is qd's message.
+// An OSError of the class Python gives its errno (FileNotFoundError ...)
+// with that errno, whose text is qd's message alone.
 [[noreturn]] void raise_problem(const LogProblem& problem)
 {
-    const py::handle type = PyExc_OSError;
-    const py::object error =
-        problem.error != 0 ? type(problem.error, problem.message) : type(problem.message);
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    const py::handle base = PyExc_OSError;
+    const py::object typed = problem.error != 0 ? base(problem.error, problem.message) : base(problem.message);
+    const py::handle type = reinterpret_cast<PyObject*>(Py_TYPE(typed.ptr()));
+    const py::object error = type(problem.message);
+    if (problem.error != 0)
+        error.attr("errno") = problem.error;
+    PyErr_SetObject(type.ptr(), error.ptr());
     throw py::error_already_set();
 }
 

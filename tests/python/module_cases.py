@@ -264,7 +264,8 @@ class Errors(Logs):
         self.assertTrue(message.startswith("cannot "), message)
         with self.assertRaises(error_type) as caught:
             qalimo.read_logs([path])
-        self.assertEqual(caught.exception.strerror if errno else str(caught.exception), message.rstrip("\n"))
+        self.assertIs(type(caught.exception), error_type)
+        self.assertEqual(str(caught.exception), message.rstrip("\n"))
         self.assertEqual(caught.exception.errno, errno)
 
     def test_files_that_cannot_be_read(self):
@@ -285,7 +286,7 @@ class Errors(Logs):
                         qalimo.read_logs([path])
                     _, message = qd("-all", "-json", path)
                     self.assertTrue(message.startswith("cannot read file %s: " % path), message)
-                    self.assertIn(message.rstrip("\n"), str(caught.exception))
+                    self.assertEqual(str(caught.exception), message.rstrip("\n"))
                 else:
                     self.assertTrue(issubclass(error_type, OSError))
                     self.assert_qd_message(path, error_type, errno)
