@@ -12,6 +12,10 @@
 
 struct ConsoleOptions;
 
+// The row whose lines the run writes: the format's, or for a summary in
+// CSV or JSON that form's (no prefix, no colour).
+const ReportFormatRow& output_row(const ConsoleOptions& options);
+
 // Lives for the whole run: a CSV header or a call table's columns are
 // written once, whatever the number of inputs.
 class FormatWriter {
@@ -29,11 +33,17 @@ public:
     LineOutput& lines() { return colourOut_ ? static_cast<LineOutput&>(*colourOut_) : out_; }
 
 private:
-    ReportWriter& writer() { return colour_ ? static_cast<ReportWriter&>(*colour_) : *format_; }
+    ReportWriter& writer()
+    {
+        if (filter_)
+            return *filter_;
+        return colour_ ? static_cast<ReportWriter&>(*colour_) : *format_;
+    }
 
     ConsoleOutput& out_;
     std::unique_ptr<ColourOutput> colourOut_;   // made first, as the writer writes on it
     std::unique_ptr<ReportWriter> format_;
     std::unique_ptr<ColourWriter> colour_;
+    std::unique_ptr<ReportWriter> filter_;      // around the others, where the run filters
     Reading reading_;
 };
