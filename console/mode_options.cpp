@@ -179,8 +179,7 @@ Taken take_mode_option(std::string_view argument, ConsoleOptions& options)
     for (const ReportFormatRow& f : ReportFormats)
         if (f.format != ReportFormat::Text && is_word(argument, f.name)) {
             if (!take_format(f.format, options))
-                return refuse(options, "%s: one format at most (-json, -csv, -calls or -summary; -summary with -csv or -json)",
-                              argument.data());
+                return refuse(options, "%s: one format at most (-json, -csv, -calls or -summary)", argument.data());
             return Taken::Yes;
         }
     return take_call_option(argument, options);
@@ -190,7 +189,7 @@ const char* call_options_refusal(const ConsoleOptions& options)
 {
     const CallChoice& calls = options.calls;
     const bool summary = options.format == ReportFormat::Summary;
-    if (!options.allReports && options.format == ReportFormat::Text)
+    if (options.callOptions && !options.allReports && options.format == ReportFormat::Text)
         return "the filters, --sort and --year belong to -all, -calls, -csv, -json and -summary";
     if (!summary && (options.byGiven || !calls.lineRule.empty()))
         return "--by and --line belong to -summary";

@@ -2,6 +2,7 @@
 // own from the core's table, coloured where the run asks for it.
 #pragma once
 
+#include "call_sort.h"
 #include "decoder.h"
 #include "report_colour.h"
 #include "report_formats.h"
@@ -37,13 +38,17 @@ private:
     {
         if (filter_)
             return *filter_;
+        if (sort_)
+            return *sort_;
         return colour_ ? static_cast<ReportWriter&>(*colour_) : *format_;
     }
 
     ConsoleOutput& out_;
+    std::unique_ptr<HoldingOutput> hold_;       // where the run sorts its calls
     std::unique_ptr<ColourOutput> colourOut_;   // made first, as the writer writes on it
     std::unique_ptr<ReportWriter> format_;
     std::unique_ptr<ColourWriter> colour_;
+    std::unique_ptr<ReportWriter> sort_;        // around the format and its colour
     std::unique_ptr<ReportWriter> filter_;      // around the others, where the run filters
     Reading reading_;
 };

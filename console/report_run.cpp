@@ -30,7 +30,7 @@ namespace {
 
 constexpr std::string_view HelpHead[] = {
     UsageLine,
-    "       #qd [-all] [-json | -csv | -calls | -summary] [filter...] [--color=WHEN] [prefix] [file...]",
+    "       #qd [-all] [-json | -csv | -calls | -summary] [option] [prefix] [file...]",
     "Decodes the modem's diagnostics answers in a log (gzip-compressed or not).",
     "  +TEXT            put TEXT and a space in front of every line of a text report",
     "  -prefix TEXT     the same, TEXT taken from the next argument as it is",
@@ -42,7 +42,8 @@ constexpr std::string_view HelpTail[] = {
     "  --line=REGEX     the line of a file name: REGEX's first group (--by=line)",
     "  --failed         only the calls that FAILED",
     "  --cause=CAUSE    only the calls of CAUSE as -calls writes it, or its code",
-    "  --since=DATE, --until=DATE  only the calls on or after, on or before DATE",
+    "  --since=DATE     only the calls on or after DATE (YYYY-MM-DD)",
+    "  --until=DATE     only the calls on or before DATE",
     "  --finding=RULE   only the calls with a finding of RULE (-json -why)",
     "  --sort=KEY       -calls, -csv, -summary by time, file, rate or cause",
     "  --year=YYYY      the year of a time stamp that has none",
@@ -51,8 +52,9 @@ constexpr std::string_view HelpTail[] = {
     "  -h, -?, ?        the usage line alone",
     "  --help           this help",
     "  --version        the product and its version",
-    "With -all, -json, -csv, -calls or -summary: several files, standard output holds only",
-    "reports, messages go to standard error, and the status is 1 if any file failed.",
+    "With -all, -json, -csv, -calls or -summary: several files, standard output",
+    "holds only reports, messages go to standard error, and the status is 1 if",
+    "any file failed.",
 };
 // Where the text of an option's help line begins.
 constexpr std::size_t HelpColumn = 19;

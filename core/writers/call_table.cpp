@@ -134,9 +134,23 @@ constexpr std::size_t FindingsAt = [] {
     return at;
 }();
 
-void append_findings_cell(std::string& line, std::string_view cell)
+// The file's name, its end kept (the name itself rather than its folders),
+// padded to its column.
+void append_file_cell(std::string& line, std::string_view name)
 {
-    line.resize(std::max(line.size() + 1, FindingsAt), ' ');
+    constexpr std::string_view Cut = "...";
+    const std::size_t start = line.size();
+    if (name.size() > CallFileWidth) {
+        line += Cut;
+        name = name.substr(name.size() - (CallFileWidth - Cut.size()));
+    }
+    append_shown(line, name);
+    line.resize(std::max(line.size(), start + CallFileWidth) + 1, ' ');
+}
+
+void append_findings_cell(std::string& line, std::string_view cell, std::size_t columnsAt)
+{
+    line.resize(std::max(line.size() + 1, columnsAt + FindingsAt), ' ');
     append_shown(line, cell);
 }
 
@@ -349,31 +363,41 @@ void CallTableWriter::row(const ReportRow& row, const DecodeSlots& slots)
 void CallTableWriter::end_report(const ReportHead& head)
 {
     const CallRow& call = builder_.end(head);
-    if (!headerWritten_) {
-        std::string header = call_table_header();
-        if (findings_)
-            append_findings_cell(header, "Why");
-        write_line(header);
-    }
+    if (!headerWritten_)
+        write_header();
     headerWritten_ = true;
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
-    if (!headingWritten_ && !name.empty()) {
+    line_.clear();
+    if (fileColumn_) {
+        append_file_cell(line_, name.empty() ? std::string_view("-") : name);
+    } else if (!headingWritten_ && !name.empty()) {
         std::string line;
         append_shown(line, name);
         line += ':';
         write_line(line);
     }
     headingWritten_ = true;
-    line_.clear();
     append_call_table_line(line_, call);
     if (findings_)
-        append_findings_cell(line_, findings_cell(findings_->findings()));
+        append_findings_cell(line_, findings_cell(findings_->findings()), columns_at());
     write_line(line_);
     summary_.add(call);
 }
 
+void CallTableWriter::write_header()
+{
+    std::string header;
+    if (fileColumn_)
+        append_file_cell(header, "File");
+    header += call_table_header();
+    if (findings_)
+        append_findings_cell(header, "Why", columns_at());
+    write_line(header);
+}
+
 void CallTableWriter::end_input(std::uint64_t reports)
 {
+    reportsRead_ = reportsRead_ || reports != 0;
     if (reports == 0) {
         std::string line;
         if (!inputName_.empty()) {
@@ -389,8 +413,14 @@ void CallTableWriter::end_input(std::uint64_t reports)
 
 void CallTableWriter::end_run()
 {
-    if (summary_.calls() != 0)
+    if (summary_.calls() != 0) {
         write_line(summary_.text());
+    } else if (reportsRead_) {
+        if (!headerWritten_)
+            write_header();
+        write_line("0 calls");
+    }
     summary_ = CallSummary{};
     headerWritten_ = false;
+    reportsRead_ = false;
 }

@@ -31,7 +31,7 @@ std::unique_ptr<ReportWriter> make_csv_writer(LineOutput& out, WriterChoice choi
 
 std::unique_ptr<ReportWriter> make_calls_writer(LineOutput& out, WriterChoice choice)
 {
-    return std::make_unique<CallTableWriter>(out, choice.findings);
+    return std::make_unique<CallTableWriter>(out, choice.findings, choice.severalInputs);
 }
 
 const ReportFormatRow& format_row(ReportFormat format)

@@ -19,6 +19,7 @@ struct CallChoice;
 struct WriterChoice {
     bool every = false;      // every report of a log, not only the first
     bool findings = false;   // each report's findings (-why)
+    bool severalInputs = false;   // a run of several inputs: the call table names each call's file
     // For the summary: the form it is written in (Text, Csv or Json) and
     // how it groups; nullptr: by file.
     ReportFormat form = ReportFormat::Text;
@@ -51,7 +52,7 @@ inline constexpr std::array<ReportFormatRow, 5> ReportFormats = {{
      make_csv_writer},
     {ReportFormat::Calls, "calls", "a table: one line per report of each log, then a summary", true, true, false,
      make_calls_writer},
-    {ReportFormat::Summary, "summary", "calls by file (--by), worst first; -csv, -json: a record each",
+    {ReportFormat::Summary, "summary", "one line per file of calls (--by), worst first",
      true, true, false, make_summary_writer},
 }};
 
