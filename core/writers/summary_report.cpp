@@ -307,8 +307,9 @@ void SummaryWriter::end_report(const ReportHead& head)
 
 void SummaryWriter::end_input(std::uint64_t reports)
 {
-    // A log without any report is a row of its own: it was read.
-    if (reports == 0 && choice_.by == SummaryBy::File)
+    // A log without any report is a row of its own: it was read. Where
+    // calls are filtered, it holds none that passed.
+    if (reports == 0 && choice_.by == SummaryBy::File && !choice_.filter.active())
         group(input_.empty() ? StandardInputGroup : std::string_view(input_));
     input_.clear();
 }
