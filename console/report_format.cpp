@@ -57,13 +57,16 @@ FormatWriter::FormatWriter(const ConsoleOptions& options, ConsoleOutput& out) : 
         colour_ = std::make_unique<ColourWriter>(*format_, *colourOut_, options.format == ReportFormat::Calls);
     }
     if (sorted)
-        sort_ = std::make_unique<CallSortWriter>(writer(), *hold_, options.calls.sort, options.calls.year);
+        sort_ = std::make_unique<CallSortWriter>(writer_inside(), *hold_, options.calls.sort, options.calls.year);
     if (options.calls.filter.active())
-        filter_ = std::make_unique<CallFilterWriter>(writer(), options.calls.filter, options.calls.year);
+        filter_ = std::make_unique<CallFilterWriter>(writer_inside(), options.calls.filter, options.calls.year);
+    year_ = std::make_unique<YearHintWriter>(writer_inside());
+    yearOption_ = options.calls.year;
 }
 
-int FormatWriter::decode(DecodeSource& source, std::string_view name)
+int FormatWriter::decode(DecodeSource& source, std::string_view name, const LocalTime& fileTime)
 {
+    year_->set_hint({.option = yearOption_, .file = fileTime});
     source.name = name;
     return decode_reports(reading_, source, writer());
 }

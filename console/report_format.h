@@ -8,6 +8,7 @@
 #include "report_formats.h"
 #include "report_output.h"
 #include "reports.h"
+#include "year_hint.h"
 
 #include <memory>
 
@@ -23,8 +24,9 @@ class FormatWriter {
 public:
     FormatWriter(const ConsoleOptions& options, ConsoleOutput& out);
 
-    // Decodes source, named name for the heads of its reports ("" for none).
-    int decode(DecodeSource& source, std::string_view name);
+    // Decodes source, named name for the heads of its reports ("" for none);
+    // fileTime: when the file last changed (year 0: not known).
+    int decode(DecodeSource& source, std::string_view name, const LocalTime& fileTime = {});
     // After the last input: what the format writes once for the whole run
     // (the call table's summary).
     void finish() { writer().end_run(); }
@@ -34,7 +36,8 @@ public:
     LineOutput& lines() { return colourOut_ ? static_cast<LineOutput&>(*colourOut_) : out_; }
 
 private:
-    ReportWriter& writer()
+    ReportWriter& writer() { return *year_; }
+    ReportWriter& writer_inside()
     {
         if (filter_)
             return *filter_;
@@ -50,5 +53,7 @@ private:
     std::unique_ptr<ColourWriter> colour_;
     std::unique_ptr<ReportWriter> sort_;        // around the format and its colour
     std::unique_ptr<ReportWriter> filter_;      // around the others, where the run filters
+    std::unique_ptr<YearHintWriter> year_;      // around everything: each input's year
+    unsigned yearOption_ = 0;
     Reading reading_;
 };

@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "compressed_input.h"
 #include "console_options.h"
+#include "file_time.h"
 #include "gzip_blocks.h"
 #include "input_file.h"
 #include "log_file.h"
@@ -184,7 +185,10 @@ void Run::decode_open(std::FILE* input, const char* name)
         bannerWritten_ = true;
     }
     const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
-    if (format_.decode(source, named ? name : "") != 0)
+    LocalTime changed;
+    if (name && !file_local_time(input, changed))
+        changed = {};
+    if (format_.decode(source, named ? name : "", changed) != 0)
         status_ = 1;
     if (source.readError != 0) {
         const char* why = std::strerror(source.readError);

@@ -317,7 +317,7 @@ const CallRow& CallRowBuilder::end(const ReportHead& head)
     call_.file = head.file;
     call_.context = head.context;
     call_.contextCut = head.contextCut;
-    call_.time = parse_call_time(head.context);
+    call_.time = call_time_of(head.context, head.year, &call_.yearFrom);
     call_.ok = head.ok;
     return call_;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "call_time.h"
+#include "call_year.h"
 #include "key_table.h"
 #include "report_findings.h"
 #include "report_writer.h"
@@ -38,6 +39,7 @@ struct CallRow {
     std::string context;     // the text before the first marker, control bytes left out
     bool contextCut = false; // more stood there than context holds
     CallTime time;           // from the context
+    YearFrom yearFrom = YearFrom::None;   // where the time's year came from
     bool ok = false;         // the answer was closed by its OK line
     bool splitRecord = false;
     // Codes of the coded rows; nullopt where the report has no such value.

@@ -30,11 +30,13 @@ import csv
 import gzip
 import io
 import json
+import os
 import random
 import re
 import subprocess
 import sys
 import tempfile
+import time
 from fractions import Fraction
 from pathlib import Path
 
@@ -142,6 +144,17 @@ def make_month(tmp, rng):
             if any(f[0] == name for f in files):
                 continue
             Path(tmp, name).write_bytes(data)
+            # A stamp without year takes the latest year in which its date
+            # is not after the file's last change: most files changed in
+            # January, some on the day before their own stamps.
+            year = YEAR
+            changed = (YEAR + 1, 1, 2, 12, 0, 0)
+            if kind == "noyear" and day > 1 and rng.random() < 0.4:
+                changed, year = (YEAR, 12, day - 1, 12, 0, 0), YEAR - 1
+            when = time.mktime(changed + (0, 0, -1))
+            os.utime(Path(tmp, name), (when, when))
+            for call in calls:
+                call["fileyear"] = year
             files.append((name, calls))
     return files
 
@@ -149,8 +162,8 @@ def make_month(tmp, rng):
 def call_day(call, year):
     if call["kind"] == "clock":
         return "NA"
-    if call["kind"] == "noyear" and not year:
-        return "--12-%02d" % call["day"]
+    if call["kind"] == "noyear":
+        return "%d-12-%02d" % (year or call["fileyear"], call["day"])
     return "%d-12-%02d" % (YEAR, call["day"])
 
 
@@ -384,8 +397,8 @@ def check_filters(qd, tmp, names, files, rules):
 
 def sort_key(c, sort, names_order):
     if sort == "time":
-        # A stamp without year sorts as year 0, a time alone as day 0.
-        date = {"full": (YEAR, 12, c["day"]), "noyear": (0, 12, c["day"]), "clock": (0, 0, 0)}[c["kind"]]
+        # A time alone sorts as day 0.
+        date = {"full": (YEAR, 12, c["day"]), "noyear": (c["fileyear"], 12, c["day"]), "clock": (0, 0, 0)}[c["kind"]]
         return date + c["time"]
     if sort == "file":
         return (c["file"].encode("latin-1"), c["report"])
@@ -412,6 +425,31 @@ def check_sorts(qd, tmp, names, files):
     check(got == sorted(got) and len(got) == len(names), "-summary --sort=file: by name", got[:5])
 
 
+def check_years(qd, tmp, names, files):
+    """The year of each call's time and where it came from: the stamp, --year, the file."""
+    for option in (None, 2023):
+        args = ["-all", "-json"] + (["--year=%d" % option] if option else [])
+        out = run(qd + args + names, cwd=tmp)
+        got = {(o["file"], o["report"]): (o["time"][:10], o.get("year_from"))
+               for o in map(json.loads, out.stdout.decode("utf-8").splitlines()) if o["report"] is not None}
+        for _, calls in files:
+            for c in calls:
+                source = {"full": "stamp", "noyear": "option" if option else "file", "clock": None}[c["kind"]]
+                day = call_day(c, option)
+                want = (day if day != "NA" else "%02d:%02d:%02d" % c["time"][:3], source)
+                check(got.get((c["file"], c["report"])) == want, "%s: year of %s %d" % (" ".join(args), c["file"],
+                      c["report"]), (got.get((c["file"], c["report"])), want))
+    check(any(c["fileyear"] == YEAR - 1 for _, cs in files for c in cs if c["kind"] == "noyear"),
+          "the month has a stamp of the year before its file's change")
+    # Standard input has no time of change: the year stays unknown, and
+    # nothing says where it came from.
+    plain = next(n for n, cs in files if cs and cs[0]["kind"] == "noyear" and not n.endswith(".gz"))
+    with open(Path(tmp, plain), "rb") as log:
+        out = subprocess.run(qd + ["-all", "-json"], stdin=log, capture_output=True, timeout=60, check=False)
+    first = json.loads(out.stdout.decode("utf-8").splitlines()[0])
+    check(first["time"].startswith("--12-") and "year_from" not in first, "standard input: no year", first)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qd", required=True)
@@ -427,6 +465,7 @@ def main():
         month = [c for _, cs in files for c in cs]
         check(len(rules) == len(month), "-all -json -why: every call of the month", (len(rules), len(month)))
         check(any(n.endswith(".gz") for n in names) and any(not cs for _, cs in files), "the month's kinds of file")
+        check_years(qd, tmp, names, files)
         check_summary(qd, tmp, names, files, rules)
         check_filters(qd, tmp, names, files, rules)
         check_sorts(qd, tmp, names, files)
