@@ -12,7 +12,7 @@ bool file_local_time(std::FILE* stream, LocalTime& out)
     if (_fstat64(_fileno(stream), &status) != 0 || (status.st_mode & _S_IFREG) == 0)
         return false;
     std::tm local{};
-    if (localtime_s(&local, &status.st_mtime) != 0)
+    if (_localtime64_s(&local, &status.st_mtime) != 0)
         return false;
     out = {static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
            static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),

@@ -73,8 +73,11 @@ void write_help()
     for (const ReportFormatRow& format : ReportFormats) {
         if (format.help.empty())
             continue;
-        std::string line = "  -";
-        line.append(format.name).append(", --").append(format.name);
+        // A word that begins with 'h' after a single dash asks for help.
+        std::string line = "  ";
+        if (!format.name.starts_with('h'))
+            line.append("-").append(format.name).append(", ");
+        line.append("--").append(format.name);
         line.resize(std::max(line.size() + 2, HelpColumn), ' ');
         line += format.help;
         const std::string_view text = line;

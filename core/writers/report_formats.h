@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-enum class ReportFormat { Text, Json, Csv, Calls, Summary };
+enum class ReportFormat { Text, Json, Csv, Calls, Summary, Html };
 
 struct CallChoice;
 
@@ -43,8 +43,9 @@ std::unique_ptr<ReportWriter> make_json_writer(LineOutput& out, WriterChoice cho
 std::unique_ptr<ReportWriter> make_csv_writer(LineOutput& out, WriterChoice choice);
 std::unique_ptr<ReportWriter> make_calls_writer(LineOutput& out, WriterChoice choice);
 std::unique_ptr<ReportWriter> make_summary_writer(LineOutput& out, WriterChoice choice);
+std::unique_ptr<ReportWriter> make_html_writer(LineOutput& out, WriterChoice choice);
 
-inline constexpr std::array<ReportFormatRow, 5> ReportFormats = {{
+inline constexpr std::array<ReportFormatRow, 6> ReportFormats = {{
     {ReportFormat::Text, "text", "", false, true, false, make_text_writer},
     {ReportFormat::Json, "json", "JSON Lines: one object per report, no banner", false, false, false,
      make_json_writer},
@@ -54,6 +55,8 @@ inline constexpr std::array<ReportFormatRow, 5> ReportFormats = {{
      make_calls_writer},
     {ReportFormat::Summary, "summary", "one line per file of calls (--by), worst first",
      true, true, false, make_summary_writer},
+    {ReportFormat::Html, "html", "one HTML file of the calls: table, summary, charts, reports", true, false, true,
+     make_html_writer},
 }};
 
 const ReportFormatRow& format_row(ReportFormat format);
