@@ -14,3 +14,10 @@ add_test(NAME web_large_log COMMAND ${QD_NODE} ${web_test}/large_test.js
     --page ${QD_WEB_DIR} --qd ${QD_NATIVE_QD} --genlog ${PROJECT_SOURCE_DIR}/bench/genlog.py --work ${web_work}/large)
 set_tests_properties(web_page web_large_log PROPERTIES
     FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
+
+# qd --html opened from a file in Chromium: its table against qd -calls, the
+# sorting, filters, downloads, and a log of 100 000 calls.
+add_test(NAME web_html_report COMMAND ${QD_NODE} ${web_test}/html_report_test.js
+    --qd ${QD_NATIVE_QD} --examples ${PROJECT_SOURCE_DIR}/examples --work ${web_work}/html)
+set_tests_properties(web_html_report PROPERTIES
+    FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
