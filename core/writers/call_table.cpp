@@ -47,9 +47,13 @@ std::string_view number_cell(std::uint64_t n, CallCellText& room)
     return copy_into(room, {number_text(n, digits)});
 }
 
+// A pair neither of whose values the report gives is one NA, as a row
+// without values is.
 std::string_view pair_cell(const CallPair& pair, CallCellText& room)
 {
-    return pair.present ? copy_into(room, {pair.first, "/", pair.second}) : MissingValue;
+    if (!pair.present || (pair.first == MissingValue && pair.second == MissingValue))
+        return MissingValue;
+    return copy_into(room, {pair.first, "/", pair.second});
 }
 
 std::string_view code_cell(const ShortName* names, std::size_t count, const std::optional<std::uint16_t>& code)
@@ -90,12 +94,25 @@ void append_number(std::string& out, std::uint64_t n)
     out += number_text(n, digits);
 }
 
-void append_table_line(std::string& line, const auto& cellOf)
+const CallColumnFormat& column_format(CallColumn column)
 {
-    for (const CallColumnFormat& format : CallColumns) {
+    for (const CallColumnFormat& format : CallColumns)
+        if (format.column == column)
+            return format;
+    return CallColumns.back();
+}
+
+// The cells of columns, each padded to its width, one blank between; the
+// trailing blanks cut.
+void append_table_line(std::string& line, const auto& columns, const auto& cellOf)
+{
+    bool first = true;
+    for (const CallColumn column : columns) {
+        const CallColumnFormat& format = column_format(column);
         const std::string_view cell = cellOf(format);
-        if (&format != &CallColumns[0])
+        if (!first)
             line += ' ';
+        first = false;
         const std::size_t pad = format.width > cell.size() ? format.width - cell.size() : 0;
         if (format.rightAligned)
             line.append(pad, ' ');
@@ -107,18 +124,37 @@ void append_table_line(std::string& line, const auto& cellOf)
         line.pop_back();
 }
 
-// The column of findings stands after the notes, padded to their longest
-// text ("no OK, split"), so that it lines up.
-constexpr std::size_t FindingsAt = [] {
-    std::size_t at = 0;
-    for (const CallColumnFormat& format : CallColumns)
-        at += (format.width != 0 ? format.width : NoOkNote.size() + 2 + SplitNote.size()) + 1;
-    return at;
+constexpr auto AllColumns = [] {
+    std::array<CallColumn, CallColumns.size()> columns{};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i] = CallColumns[i].column;
+    return columns;
 }();
 
-void append_findings_cell(std::string& line, std::string_view cell)
+// The Why cell stands after the Cause column of the findings' table, and is
+// cut to the rest of the line.
+constexpr std::size_t WhyAt = [] {
+    std::size_t at = 0;
+    for (const CallColumn column : WhyTableColumns)
+        for (const CallColumnFormat& format : CallColumns)
+            if (format.column == column)
+                at += format.width + 1;
+    return at;
+}();
+static_assert(WhyAt + 30 < TableWidth, "the Why cell needs room");
+constexpr std::string_view Cut = "...";
+
+void append_why_cell(std::string& line, std::string_view notes, std::string_view why)
 {
-    line.resize(std::max(line.size() + 1, FindingsAt), ' ');
+    line.resize(std::max(line.size() + 1, WhyAt), ' ');
+    std::string cell(notes);
+    if (!notes.empty())
+        cell += "; ";
+    cell += why;
+    if (line.size() + cell.size() > TableWidth) {
+        cell.resize(TableWidth - line.size() - Cut.size());
+        cell += Cut;
+    }
     append_shown_name(line, cell);
 }
 
@@ -293,16 +329,17 @@ const CallRow& CallRowBuilder::end(const ReportHead& head)
 std::string call_table_header()
 {
     std::string line;
-    append_table_line(line, [](const CallColumnFormat& format) { return format.title; });
+    append_table_line(line, AllColumns, [](const CallColumnFormat& format) { return format.title; });
     return line;
 }
 
 namespace {
 
-void append_call_table_line(std::string& line, const CallRow& call)
+void append_call_table_line(std::string& line, const CallRow& call, const auto& columns)
 {
     CallCellText room;
-    append_table_line(line, [&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
+    append_table_line(line, columns,
+                      [&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
 }
 
 } // namespace
@@ -310,7 +347,16 @@ void append_call_table_line(std::string& line, const CallRow& call)
 std::string call_table_line(const CallRow& call)
 {
     std::string line;
-    append_call_table_line(line, call);
+    append_call_table_line(line, call, AllColumns);
+    return line;
+}
+
+std::string call_table_key(const CallRow& call)
+{
+    constexpr std::array<CallColumn, 3> Key = {CallColumn::Report, CallColumn::Line, CallColumn::Time};
+    static_assert(Key[2] == WhyTableColumns[2] && Key[2] == CallColumns[2].column);
+    std::string line;
+    append_call_table_line(line, call, Key);
     return line;
 }
 
@@ -332,9 +378,13 @@ void CallTableWriter::end_report(const ReportHead& head)
 {
     const CallRow& call = builder_.end(head);
     if (!headerWritten_) {
-        std::string header = call_table_header();
-        if (findings_)
-            append_findings_cell(header, "Why");
+        std::string header;
+        if (findings_) {
+            append_table_line(header, WhyTableColumns, [](const CallColumnFormat& format) { return format.title; });
+            append_why_cell(header, {}, "Why");
+        } else {
+            header = call_table_header();
+        }
         write_line(header);
     }
     headerWritten_ = true;
@@ -347,9 +397,13 @@ void CallTableWriter::end_report(const ReportHead& head)
     }
     headingWritten_ = true;
     line_.clear();
-    append_call_table_line(line_, call);
-    if (findings_)
-        append_findings_cell(line_, findings_cell(findings_->findings()));
+    if (findings_) {
+        CallCellText notes;
+        append_call_table_line(line_, call, WhyTableColumns);
+        append_why_cell(line_, call_cell(call, CallColumn::Notes, notes), findings_cell(findings_->findings()));
+    } else {
+        append_call_table_line(line_, call, AllColumns);
+    }
     write_line(line_);
     summary_.add(call);
 }
