@@ -51,6 +51,14 @@ void write_lines(std::span<const std::string_view> lines)
         std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// The first report alone, of the text or as JSON, is searched for by threads
+// in a large file.
+bool searches_first_report(const ConsoleOptions& options)
+{
+    const bool firstReport = options.format == ReportFormat::Text || options.format == ReportFormat::Json;
+    return firstReport && !options.allReports;
+}
+
 // The reports before a message go out first, so that on a terminal the
 // message stands after them.
 void say(const char* format, const char* a, const char* b = "")
@@ -137,8 +145,7 @@ void Run::decode_open(std::FILE* input, const char* name)
     } else {
         // The first report of a large file is searched for by threads, which
         // count the lines they pass for the JSON's line numbers.
-        const bool firstReport = options_.format == ReportFormat::Text || options_.format == ReportFormat::Json;
-        if (firstReport && !options_.allReports)
+        if (searches_first_report(options_))
             skip_to_first_report(input, options_.format == ReportFormat::Json ? &source.lines : nullptr);
         source.readAhead = is_regular_file(input);
         source.blocks = map_input(input);
@@ -186,6 +193,12 @@ int run_reports(const ConsoleOptions& options)
     if (!options.accepted || (text && options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(UsageLine.size()), UsageLine.data());
         return 1;
+    }
+    if (searches_first_report(options)) {
+        if (const SettingProblems problems = search_settings_problems()) {
+            std::fprintf(stderr, "%s\n", problems.text);
+            return 1;
+        }
     }
     std::atexit(say_failed_output);
 
