@@ -72,22 +72,20 @@ void show_value(const char* text, char* out, std::size_t size)
 
 } // namespace
 
-SettingProblems search_settings_problems()
+bool refuse_search_settings(std::FILE* to)
 {
-    SettingProblems problems;
-    std::size_t used = 0;
+    bool refused = false;
     for (const Setting* setting : Settings) {
         unsigned long long ignored = 0;
         if (read_setting(*setting, ignored) != Reading::Refused)
             continue;
         char shown[48];
         show_value(std::getenv(setting->name), shown, sizeof shown);
-        const int n = std::snprintf(problems.text + used, sizeof problems.text - used,
-                                    "%ssetting %s=%s refused: %s, in digits, from %llu to %llu", used ? "\n" : "",
-                                    setting->name, shown, setting->what, setting->least, setting->most);
-        used = std::min(sizeof problems.text - 1, used + static_cast<std::size_t>(std::max(n, 0)));
+        std::fprintf(to, "setting %s=%s refused: %s, in digits, from %llu to %llu\n", setting->name, shown,
+                     setting->what, setting->least, setting->most);
+        refused = true;
     }
-    return problems;
+    return refused;
 }
 
 void skip_to_first_report(std::FILE* stream, LineCount* lines)

@@ -26,14 +26,10 @@ void give_back_unread(std::FILE* stream, std::size_t unread);
 // numbers its lines as from the start.
 void skip_to_first_report(std::FILE* stream, LineCount* lines = nullptr);
 
-// The settings of that search in the environment that are refused, one line
-// each naming the setting; empty where they are fine or unset, and on
-// systems without the search.
-struct SettingProblems {
-    char text[256] = "";
-    explicit operator bool() const { return text[0] != '\0'; }
-};
-SettingProblems search_settings_problems();
+// Says on to each setting of that search in the environment that is
+// refused, a line naming it; true when there was one. Systems without the
+// search have no settings.
+bool refuse_search_settings(std::FILE* to);
 
 // Gives the input stream the buffer it is read through on this system, and
 // the report lines the block they wait in while that stream is read.

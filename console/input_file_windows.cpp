@@ -12,7 +12,7 @@ FileBlocks* map_input(std::FILE*) { return nullptr; }
 
 void skip_to_first_report(std::FILE*, LineCount*) {}
 
-SettingProblems search_settings_problems() { return {}; }
+bool refuse_search_settings(std::FILE*) { return false; }
 
 void give_back_unread(std::FILE* stream, std::size_t unread)
 {

@@ -56,10 +56,8 @@ int main(int argc, char** argv)
     if (options.prefixText && !set_prefix_text(options.prefixText, prefix_storage()))
         return finish(usage());
 
-    if (const SettingProblems problems = search_settings_problems()) {
-        std::printf("%s\n", problems.text);
+    if (refuse_search_settings(stdout))
         return finish(1);
-    }
 
     std::FILE* input = stdin;
     if (const char* name = options.input_file()) {

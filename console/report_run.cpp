@@ -194,12 +194,8 @@ int run_reports(const ConsoleOptions& options)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(UsageLine.size()), UsageLine.data());
         return 1;
     }
-    if (searches_first_report(options)) {
-        if (const SettingProblems problems = search_settings_problems()) {
-            std::fprintf(stderr, "%s\n", problems.text);
-            return 1;
-        }
-    }
+    if (searches_first_report(options) && refuse_search_settings(stderr))
+        return 1;
     std::atexit(say_failed_output);
 
     Run run(options);
