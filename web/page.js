@@ -106,7 +106,8 @@ function showResult(log, call) {
   const result = log.results[why()];
   log.result = result;
   const table = result.table;
-  setStatus(log.name + ': decoded.');
+  // A damaged or cut gzip log: its reports up to there, and qd's message.
+  setStatus(result.problem ? `cannot read file ${log.name}: ${result.problem}` : log.name + ': decoded.');
   $('summary').textContent = table.rows.length ? table.summary : '';
   setDownload('download-text', result.every, log.name + '.txt');
   setDownload('download-json', result.json, log.name + '.jsonl');
