@@ -74,6 +74,19 @@ class PlainLog {
 // some 16 MiB come out of 16 KiB). What ends the reading early is said as qd
 // says it; the text before it is read all the same.
 const InflatePiece = 16 << 10;
+
+// pako goes on into the next member within one push, but its reset there
+// leaves the old window with a size of 0, which is then never filled: the
+// next member's back references fail ("invalid distance too far back")
+// once its output passes a chunk. zlib allocates the window where its size
+// is 0; here the window reads as none then, so that pako does the same.
+function renewWindowAtReset(state) {
+  let window = state.window;
+  Object.defineProperty(state, 'window', {
+    get() { return state.wsize === 0 ? null : window; },
+    set(value) { window = value; },
+  });
+}
 class GzipLog {
   constructor(file) {
     this.file = file;
@@ -130,6 +143,7 @@ class GzipLog {
       }
       this.inflater = new pako.Inflate({windowBits: 16 + 15, chunkSize: 256 << 10});
       this.inflater.onData = (chunk) => this.output.push(chunk);
+      renewWindowAtReset(this.inflater.strm.state);
     }
     const inflater = this.inflater;
     inflater.push(slice, false);
