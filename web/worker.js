@@ -216,17 +216,31 @@ async function logOf(file) {
   return gzip ? new GzipLog(file) : new PlainLog(file);
 }
 
-// The call table: its columns (titles, widths, alignments) and one row of
-// cells per call, then the summary line, as the core lays them out.
+// The call table: its columns (titles, widths, alignments), the summary
+// line, and the rows as the core wrote them (cells separated by tabs, a line
+// each) with where each begins: the page takes the rows it shows from those
+// bytes, so that a result of many calls reaches it without a copy of every
+// cell as a string of its own.
+const decoder = new TextDecoder();
 function callTable(bytes) {
-  const lines = new TextDecoder().decode(bytes).split('\n');
-  lines.pop();   // after the last line end
-  const cells = (line) => line.split('\t');
-  const [titles, widths, alignments] = lines.slice(0, 3).map(cells);
+  const ends = [];
+  for (let at = bytes.indexOf(0x0a); at >= 0; at = bytes.indexOf(0x0a, at + 1))
+    ends.push(at);
+  const line = (index) => decoder.decode(bytes.subarray(index ? ends[index - 1] + 1 : 0, ends[index]));
+  const cells = (index) => line(index).split('\t');
+  const [titles, widths, alignments] = [0, 1, 2].map(cells);
   const columns = titles.map((title, i) => ({title, width: Number(widths[i]), right: alignments[i] === 'r'}));
-  const summary = lines.pop();
-  const rows = lines.slice(3).map(cells);
-  return {columns, rows, summary};
+  const count = ends.length - 4;   // three header lines, the summary
+  const starts = new Float64Array(count + 1);   // row i is [starts[i], starts[i + 1] - 1)
+  for (let row = 0; row <= count; ++row)
+    starts[row] = ends[row + 2] + 1;
+  return {columns, summary: line(ends.length - 1), count, rows: bytes.subarray(starts[0], starts[count]).slice(),
+          starts: starts.map((start) => start - starts[0])};
+}
+
+// The cells of row index of a call table.
+function tableRow(table, index) {
+  return decoder.decode(table.rows.subarray(table.starts[index], table.starts[index + 1] - 1)).split('\t');
 }
 
 // What the chart needs of a call, from its cells.
@@ -256,7 +270,8 @@ async function decode(file, name, why) {
       if (log.problem)
         result.problem = log.problem;
       result.table = callTable(new Uint8Array(await new Blob(parts[Calls]).arrayBuffer()));
-      result.calls = result.table.rows.map((row) => chartCall(result.table.columns, row));
+      result.calls = Array.from({length: result.table.count},
+                                (_, index) => chartCall(result.table.columns, tableRow(result.table, index)));
       result.every = new Blob(parts[Text]);
       result.json = new Blob(parts[Json]);
       result.csv = new Blob(parts[Csv]);
@@ -267,7 +282,7 @@ async function decode(file, name, why) {
     parts = [];
   }
   postMessage({progress: 1});
-  postMessage({done: result});
+  postMessage({done: result}, [result.table.rows.buffer, result.table.starts.buffer]);
 }
 
 onmessage = (event) => {
