@@ -59,6 +59,9 @@ int main(int argc, char** argv)
         return finish(out, usage(out));
     out.set_prefix(prefix);
 
+    if (refuse_search_settings(stdout))
+        return finish(out, 1);
+
     std::FILE* input = stdin;
     if (const char* name = options.input_file()) {
         input = open_log_file(name);
