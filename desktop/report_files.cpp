@@ -4,7 +4,6 @@
 #include "banner.h"
 #include "decode_sources.h"
 #include "error_boxes.h"
-#include "line_output.h"
 #include "main_window.h"
 
 #include <commdlg.h>
@@ -46,12 +45,12 @@ void choose_log_file(HWND owner)
         load_log_file(mainWindow.openDialogFile);
 }
 
-bool write_report_file(HANDLE file, const char* reportText, DWORD reportLength)
+bool write_report_file(HANDLE file, std::string_view prefix, const char* reportText, DWORD reportLength)
 {
     bool ok = true;
     for (std::string_view line : banner_lines()) {
         // Non-short-circuit: every write is attempted.
-        ok &= write_piece(file, line_prefix());
+        ok &= write_piece(file, prefix);
         ok &= write_piece(file, line);
         ok &= write_piece(file, "\r\n");
     }
@@ -77,7 +76,7 @@ void save_after_dialog(HWND owner, Text text_now)
         show_system_error("Cannot create file");
         return;
     }
-    if (!write_report_file(file, text.data(), static_cast<DWORD>(text.size())))
+    if (!write_report_file(file, report_prefix(), text.data(), static_cast<DWORD>(text.size())))
         show_system_error("cannot save file");
     CloseHandle(file);
 }
@@ -102,7 +101,7 @@ void save_report(HWND owner)
         show_system_error("Cannot create file");
         return;
     }
-    if (!write_report_file(file, text.data(), static_cast<DWORD>(length > 0 ? length : 0)))
+    if (!write_report_file(file, report_prefix(), text.data(), static_cast<DWORD>(length > 0 ? length : 0)))
         show_system_error("cannot save file");
     CloseHandle(file);
 }
