@@ -11,7 +11,9 @@ set(CMAKE_CXX_COMPILER g++)
 # The compiler checks would try to link a program against the host's C library.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-set(_qd_dos_flags "-m16 -march=i386 -ffreestanding -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns")
+# Frames aligned to 4 bytes, not 16: nothing here needs more, and the
+# program's stack is 2 KB.
+set(_qd_dos_flags "-m16 -march=i386 -ffreestanding -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns -mpreferred-stack-boundary=2")
 set(CMAKE_C_FLAGS_INIT "${_qd_dos_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_qd_dos_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -Wl,--gc-sections -Wl,--no-warn-rwx-segments")

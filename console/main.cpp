@@ -41,12 +41,14 @@ int finish(ConsoleOutput& out, int status)
 
 int main(int argc, char** argv)
 {
-    ConsoleOptions options;
+    // Storage, not stack, for what the run keeps: the DOS build's stack is
+    // small.
+    static ConsoleOptions options;
     parse_console_options(argc - 1, argv + 1, options);
     // Only a build with the modes knows their option words.
     if (options.help || options.version || options.why || options.report_mode())
         return report_modes().run(options);
-    ConsoleOutput out;
+    static ConsoleOutput out;
     if (!options.accepted)
         return finish(out, usage(out));
 
@@ -74,8 +76,8 @@ int main(int argc, char** argv)
     } else {
         write_banner(out);
         skip_to_first_report(input);
-        DecodeSource source{.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
-        // Storage, not stack, for the reading: the DOS build's stack is small.
+        static DecodeSource source;
+        source = {.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
         static FirstReportRoom room;
         room.block = read_block();
         TextReportWriter text(out);

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr MarkColour MarkColours[] = {
     {Mark::Abnormal, "\x1b[31m"},   // red
     {Mark::RateDrop, "\x1b[33m"},   // yellow
 };
+constexpr std::string_view ColourEnd = "\x1b[0m";
 
 std::string_view colour_of(Mark mark)
 {
@@ -73,7 +75,21 @@ bool colour_wanted(ColorChoice choice)
     return !(noColour && *noColour) && terminal_takes_colour(stdout);
 }
 
-ColourWriter::ColourWriter(ReportWriter& writer, ConsoleOutput& out, bool table)
+void ColourOutput::put_line(std::string_view prefix, LinePieces pieces)
+{
+    bool coloured = !colour_.empty();
+    if (coloured && !onlyLine_.empty())
+        coloured = pieces.size() == 1 && pieces[0] == onlyLine_;
+    line_.assign({prefix});
+    if (coloured)
+        line_.push_back(colour_);
+    line_.insert(line_.end(), pieces.begin(), pieces.end());
+    if (coloured)
+        line_.push_back(ColourEnd);
+    inner_.line(line_);
+}
+
+ColourWriter::ColourWriter(ReportWriter& writer, ColourOutput& out, bool table)
     : ForwardingWriter(writer), out_(out), table_(table)
 {
 }

@@ -5,17 +5,23 @@
 #include "binary_output.h"
 #include "console_options.h"
 
-FormatWriter::FormatWriter(const ConsoleOptions& options, ConsoleOutput& out)
+FormatWriter::FormatWriter(const ConsoleOptions& options, ConsoleOutput& out) : out_(out)
 {
     const ReportFormatRow& row = format_row(options.format);
     // Alone, -why keeps the default report's form.
     const WriterChoice choice{.every = options.allReports || row.everyReport, .findings = options.why};
     reading_ = choice.every ? Reading::EveryReport : Reading::FirstReport;
-    format_ = row.make(out, choice);
     if (row.ownLineEnds)
         write_output_as_given();
-    if (row.textLines && colour_wanted(options.color))
-        colour_ = std::make_unique<ColourWriter>(*format_, out, options.format == ReportFormat::Calls);
+    if (!row.textLines || !colour_wanted(options.color)) {
+        format_ = row.make(out, choice);
+        return;
+    }
+    // The colour's output takes over the prefix, which goes before the colour.
+    colourOut_ = std::make_unique<ColourOutput>(out, out.prefix());
+    out.set_prefix({});
+    format_ = row.make(*colourOut_, choice);
+    colour_ = std::make_unique<ColourWriter>(*format_, *colourOut_, options.format == ReportFormat::Calls);
 }
 
 int FormatWriter::decode(DecodeSource& source, std::string_view name)

@@ -25,10 +25,14 @@ public:
     void finish() { writer().end_run(); }
 
     Reading reading() const { return reading_; }
+    // Where the run's own lines (the banner) go, with the prefix.
+    LineOutput& lines() { return colourOut_ ? static_cast<LineOutput&>(*colourOut_) : out_; }
 
 private:
     ReportWriter& writer() { return colour_ ? static_cast<ReportWriter&>(*colour_) : *format_; }
 
+    ConsoleOutput& out_;
+    std::unique_ptr<ColourOutput> colourOut_;   // made first, as the writer writes on it
     std::unique_ptr<ReportWriter> format_;
     std::unique_ptr<ColourWriter> colour_;
     Reading reading_;

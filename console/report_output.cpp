@@ -8,12 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-constexpr std::string_view ColourEnd = "\x1b[0m";
-
-} // namespace
-
 // Once standard output has failed (a full disk, a closed pipe) every further
 // line would fail too: the run ends here, as a failure.
 void ConsoleOutput::write_out(const char* data, std::size_t size)
@@ -53,13 +47,10 @@ void ConsoleOutput::flush()
 
 void ConsoleOutput::put_line(std::string_view prefix, LinePieces pieces)
 {
-    bool coloured = !colour_.empty();
-    if (coloured && !onlyLine_.empty())
-        coloured = pieces.size() == 1 && pieces[0] == onlyLine_;
     std::size_t length = prefix.size() + 1;
     for (std::string_view piece : pieces)
         length += piece.size();
-    if (!coloured && length <= block_.size() - held_) {
+    if (length <= block_.size() - held_) {
         // A line that fits, the common case: no check for each piece.
         char* to = std::copy(prefix.begin(), prefix.end(), block_.data() + held_);
         for (std::string_view piece : pieces)
@@ -68,12 +59,8 @@ void ConsoleOutput::put_line(std::string_view prefix, LinePieces pieces)
         held_ += length;
     } else {
         put(prefix);
-        if (coloured)
-            put(colour_);
         for (std::string_view piece : pieces)
             put(piece);
-        if (coloured)
-            put(ColourEnd);
         put("\n");
     }
     if (!wholeBlocks_)

@@ -1,5 +1,5 @@
 // The console program's output: every line to standard output, through a
-// block that collects lines where the build gives one, in colour where asked.
+// block that collects lines where the build gives one.
 #pragma once
 
 #include "line_output.h"
@@ -9,8 +9,9 @@
 
 class ConsoleOutput final : public LineOutput {
 public:
+    // What waits in the block goes out by flush, which the program calls
+    // at its end.
     explicit ConsoleOutput(std::string_view prefix = {}) : LineOutput(prefix) {}
-    ~ConsoleOutput() { flush(); }
 
     // From now on lines wait in block: until it is full when wholeBlocks (the
     // program never waits between lines), else until their line ends.
@@ -20,15 +21,6 @@ public:
     // Hands the lines that wait to standard output: before anything else
     // writes there, and at the end of the run.
     void flush();
-
-    // The lines from now on are put between start and the colour's end
-    // (nothing for an empty start); with onlyLine, just a line whose text is
-    // onlyLine, whose storage the caller keeps.
-    void set_colour(std::string_view start, std::string_view onlyLine = {})
-    {
-        colour_ = start;
-        onlyLine_ = onlyLine;
-    }
 
 private:
     // The first write that fails ends the run with status 1.
@@ -40,6 +32,4 @@ private:
     std::span<char> block_;
     std::size_t held_ = 0;   // bytes of block_ waiting
     bool wholeBlocks_ = false;
-    std::string_view colour_;
-    std::string_view onlyLine_;
 };

@@ -169,7 +169,7 @@ void Run::decode_open(std::FILE* input, const char* name)
         source.blocks = map_input(input);
     }
     if (options_.format == ReportFormat::Text && !bannerWritten_) {
-        write_banner(out_);
+        write_banner(format_.lines());
         bannerWritten_ = true;
     }
     const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));

@@ -9,7 +9,6 @@
 #include "decoder.h"
 #include "first_report.h"
 #include "json_lines.h"
-#include "line_output.h"
 #include "mapped_file.h"
 #include "marker_search.h"
 #include "report_buffer.h"
@@ -48,16 +47,15 @@ void check_report(const ReportBuffer& buffer)
 std::string decode_stream(const std::uint8_t* data, std::size_t size, bool readAhead)
 {
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
+    ReportBufferOutput out(buffer, Prefix);
     std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     if (!stream)
         std::abort();
     DecodeSource source{.stream = stream, .readAhead = readAhead};
-    if (decode_diagnostics(InputMode::LineStream, source) != 0)
+    if (decode_diagnostics(InputMode::LineStream, source, out) != 0)
         std::abort();   // a stream decode always runs to its end
     std::fclose(stream);
     check_report(buffer);
-    set_report_buffer(nullptr);
     return std::string(buffer.text, buffer.length);
 }
 
@@ -77,16 +75,15 @@ std::string decode_mapped(const std::uint8_t* data, std::size_t size, bool all)
     if (!mapped.open(fd))
         std::abort();
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
+    ReportBufferOutput out(buffer, Prefix);
     DecodeSource source{.blocks = &mapped};
     if (all)
-        decode_all_reports(source);
+        decode_all_reports(source, out);
     else
-        decode_diagnostics(InputMode::LineStream, source);
+        decode_diagnostics(InputMode::LineStream, source, out);
     mapped.close();
     close(fd);
     check_report(buffer);
-    set_report_buffer(nullptr);
     return std::string(buffer.text, buffer.length);
 }
 
@@ -97,7 +94,8 @@ std::string marker_chunks(const std::uint8_t* data, std::size_t size, bool readA
     std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     if (!stream)
         std::abort();
-    StreamChunks chunks(stream, readAhead, blockSize);
+    static char block[1 << 16];
+    StreamChunks chunks(stream, readAhead, block, blockSize);
     std::string seen;
     char chunk[ChunkSize];
     for (;;) {
@@ -136,12 +134,10 @@ void check_json(const std::string& text)
 std::string decode_reports_of(const std::uint8_t* data, std::size_t size, Reading reading, bool json, bool memory)
 {
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
-    if (json)
-        set_line_prefix("");
-    JsonLinesWriter jsonWriter;
-    TextReportWriter firstText;
-    ReportsTextWriter everyText;
+    ReportBufferOutput out(buffer, json ? "" : Prefix);
+    JsonLinesWriter jsonWriter(out);
+    TextReportWriter firstText(out);
+    ReportsTextWriter everyText(out);
     ReportWriter& writer = json                            ? static_cast<ReportWriter&>(jsonWriter)
                            : reading == Reading::EveryReport ? static_cast<ReportWriter&>(everyText)
                                                              : firstText;
@@ -156,8 +152,6 @@ std::string decode_reports_of(const std::uint8_t* data, std::size_t size, Readin
         decode_reports(reading, source, writer);
         std::fclose(stream);
     }
-    set_report_buffer(nullptr);
-    set_line_prefix(Prefix);
     const std::string text(buffer.text, buffer.length);
     if (json)
         check_json(text);
@@ -175,17 +169,16 @@ void check_memory_source(const std::uint8_t* data, std::size_t size)
 std::string decode_all(const std::string& input)
 {
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
+    ReportBufferOutput out(buffer, Prefix);
     std::string text = input.empty() ? std::string("\n") : input;   // fmemopen refuses an empty buffer
     std::FILE* stream = fmemopen(text.data(), text.size(), "r");
     if (!stream)
         std::abort();
     DecodeSource source{.stream = stream};
-    if (decode_all_reports(source) != 0)
+    if (decode_all_reports(source, out) != 0)
         std::abort();
     std::fclose(stream);
     check_report(buffer);
-    set_report_buffer(nullptr);
     return std::string(buffer.text, buffer.length);
 }
 
@@ -215,9 +208,6 @@ void check_all_reports(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    set_line_prefix(Prefix);
-    set_line_sink(append_to_report_buffer);
-
     if (size == 0)
         return 0;   // fmemopen refuses an empty buffer
 
@@ -238,13 +228,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     {
         ReportBuffer buffer;
-        set_report_buffer(&buffer);
+        ReportBufferOutput out(buffer, Prefix);
         std::string text(reinterpret_cast<const char*>(data), size);
         DecodeSource source{.text = text.data()};
-        decode_diagnostics(InputMode::WholeText, source);
+        decode_diagnostics(InputMode::WholeText, source, out);
         check_report(buffer);
     }
-    set_report_buffer(nullptr);
     check_all_reports(data, size);
     check_memory_source(data, size);
     return 0;

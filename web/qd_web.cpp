@@ -4,19 +4,22 @@
 // nor its reports need to be held whole in the module's memory.
 #include "banner.h"
 #include "call_table.h"
-#include "csv_report.h"
 #include "findings_text.h"
-#include "json_lines.h"
 #include "line_output.h"
+#include "report_formats.h"
 #include "reports.h"
-#include "text_report.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace {
 
@@ -36,39 +39,25 @@ EM_JS(int, log_name, (char* buffer, int size), {
     return length;
 });
 
-// The formats, as bits of qd_decode's formats: qd -all's text, qd -all
-// -json's lines, qd -csv's bytes, and the calls of qd -calls as cells (a
-// line of titles, one of widths, one of alignments, a line per call, cells
-// separated by tabs, then the summary line).
-enum Format { Text = 0, Json = 1, Csv = 2, Calls = 3, FormatCount };
+// The formats of qd_decode's bits, in the worker's numbering: qd -all's
+// text, qd -all -json's lines, qd -csv's bytes, and the calls of qd -calls
+// as cells (a line of titles, one of widths, one of alignments, a line per
+// call, cells separated by tabs, then the summary line).
+constexpr std::array<ReportFormat, 4> PageFormats = {
+    ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::Calls};
+constexpr unsigned TextBit = 1u << 0;
+static_assert(PageFormats[0] == ReportFormat::Text);
 constexpr char CellSeparator = '\t';
 
-class Output {
+// One format's lines, collected and handed to the worker a piece at a time
+// under the format's number.
+class PieceOutput final : public LineOutput {
 public:
-    static constexpr std::size_t FlushSize = 1 << 20;
+    static constexpr std::size_t PieceSize = 1 << 20;
 
-    void start(int format)
-    {
-        format_ = format;
-        written_ = 0;
-        pending_.clear();
-        pending_.reserve(FlushSize + 4096);
-    }
-    void add_bytes(std::string_view bytes)
-    {
-        pending_ += bytes;
-        if (pending_.size() >= FlushSize)
-            flush();
-    }
-    void add(LinePieces pieces)
-    {
-        pending_ += line_prefix();
-        for (std::string_view piece : pieces)
-            pending_ += piece;
-        pending_ += '\n';
-        if (pending_.size() >= FlushSize)
-            flush();
-    }
+    explicit PieceOutput(int format) : format_(format) { pending_.reserve(PieceSize + 4096); }
+
+    // Hands on what is still collected.
     void flush()
     {
         if (!pending_.empty())
@@ -76,48 +65,60 @@ public:
         written_ += static_cast<double>(pending_.size());
         pending_.clear();
     }
+    // How many bytes of lines there are so far.
     double offset() const { return written_ + static_cast<double>(pending_.size()); }
 
 private:
-    int format_ = Text;
+    void put_line(std::string_view prefix, LinePieces pieces) override
+    {
+        pending_ += prefix;
+        for (std::string_view piece : pieces)
+            pending_ += piece;
+        pending_ += '\n';
+        flush_when_full();
+    }
+    void put_bytes(std::string_view bytes) override
+    {
+        pending_ += bytes;
+        flush_when_full();
+    }
+    void flush_when_full()
+    {
+        if (pending_.size() >= PieceSize)
+            flush();
+    }
+
+    int format_;
     double written_ = 0;   // bytes handed on before pending_
     std::string pending_;
 };
 
-Output outputs[FormatCount];
-Output* current = &outputs[Text];
-
-void collect_line(LinePieces pieces) { current->add(pieces); }
-void collect_csv(std::string_view bytes) { outputs[Csv].add_bytes(bytes); }
-
 // The calls as cells for the page's table, which lays them out as the
 // console's table does; with findings, a last column "Why" as qd -calls -why
 // has (its place in the text table is the console's affair).
-class CallCells {
+class CallCells final : public ReportWriter {
 public:
-    explicit CallCells(bool findings) : findings_(findings) {}
-
-    void start()
+    CallCells(LineOutput& out, bool findings) : out_(out), findings_(findings)
     {
-        summary_ = CallSummary();
         write_cells([](const CallColumnFormat& format) { return std::string(format.title); }, "Why");
         write_cells([](const CallColumnFormat& format) { return std::to_string(format.width); }, "0");
         write_cells([](const CallColumnFormat& format) { return std::string(format.rightAligned ? "r" : "l"); }, "l");
     }
-    void begin(const ReportHead& head)
+
+    void begin_report(const ReportHead& head) override
     {
         if (findings_)
             found_.begin_report();
         builder_.begin(head);
     }
-    void message(LinePieces text) { builder_.message(text); }
-    void row(const ReportRow& row, const DecodeSlots& slots)
+    void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
+    void row(const ReportRow& row, const DecodeSlots& slots) override
     {
         if (findings_)
             found_.row(slots);
         builder_.row(row);
     }
-    void end(const ReportHead& head)
+    void end_report(const ReportHead& head) override
     {
         const CallRow& call = builder_.end(head);
         summary_.add(call);
@@ -125,10 +126,11 @@ public:
         write_cells([&](const CallColumnFormat& format) { return std::string(call_cell(call, format.column, room)); },
                     findings_ ? findings_cell(found_.findings()) : std::string());
     }
-    void finish() { write_line(summary_.text()); }
+    void end_input(std::uint64_t) override {}
+    void end_run() override { write_line(summary_.text()); }
 
 private:
-    template <class Cell> void write_cells(Cell cell, std::string_view why) const
+    template <class Cell> void write_cells(Cell cell, std::string_view why)
     {
         std::string line;
         for (const CallColumnFormat& format : CallColumns) {
@@ -140,97 +142,113 @@ private:
             line.append(1, CellSeparator).append(why);
         write_line(line);
     }
-    static void write_line(std::string_view line) { outputs[Calls].add(LinePieces(&line, 1)); }
+    void write_line(std::string_view line) { out_.line({line}); }
 
+    LineOutput& out_;
     bool findings_;
     CallRowBuilder builder_;
     CallSummary summary_;
     ReportFindings found_;
 };
 
-// Hands what the reading finds to the writers of the formats asked for, each
-// writing into its own output. The heads name the log for every format but
-// the text, which names it only where a run has several logs. With findings
-// each format has them as qd -why gives them.
-class FormatWriters final : public ReportWriter {
+// The text as the page shows it: where each report begins in its lines, for
+// the page's list of reports; and the log left unnamed, as qd names it in
+// the text only where a run has several logs.
+class PageText final : public ForwardingWriter {
 public:
-    FormatWriters(ReportWriter& text, unsigned formats, std::string_view name, bool findings)
-        : text_(text), json_(findings), csv_(collect_csv, findings), calls_(findings), formats_(formats), name_(name)
+    PageText(std::unique_ptr<ReportWriter> text, const PieceOutput& out)
+        : ForwardingWriter(*text), text_(std::move(text)), out_(out)
     {
-        json_.name_input(name);
-        if (wants(Calls))
-            calls_.start();
     }
 
-    RawValues* raw_values() override { return wants(Json) ? json_.raw_values() : wants(Csv) ? csv_.raw_values() : nullptr; }
+    void begin_input(std::string_view) override { inner().begin_input({}); }
+    void begin_report(const ReportHead& head) override
+    {
+        report_starts(static_cast<double>(head.number), out_.offset());
+        inner().begin_report(unnamed(head));
+    }
+    void end_report(const ReportHead& head) override { inner().end_report(unnamed(head)); }
+
+private:
+    static ReportHead unnamed(ReportHead head)
+    {
+        head.file = {};
+        return head;
+    }
+
+    std::unique_ptr<ReportWriter> text_;
+    const PieceOutput& out_;
+};
+
+// Hands what the reading finds to the writer of each format asked for.
+class EachFormat final : public ReportWriter {
+public:
+    void add(std::unique_ptr<ReportWriter> writer) { writers_.push_back(std::move(writer)); }
+
+    // The values as they stood are the same for every writer: the room of
+    // the first that wants them serves all.
+    RawValues* raw_values() override
+    {
+        for (const auto& writer : writers_)
+            if (RawValues* raw = writer->raw_values())
+                return raw;
+        return nullptr;
+    }
     bool wants_line_numbers() const override
     {
-        return (wants(Text) && text_.wants_line_numbers()) || wants(Json) || wants(Csv) || wants(Calls);
+        return std::any_of(writers_.begin(), writers_.end(),
+                           [](const auto& writer) { return writer->wants_line_numbers(); });
+    }
+    void begin_input(std::string_view file) override
+    {
+        each([&](ReportWriter& writer) { writer.begin_input(file); });
     }
     void begin_report(const ReportHead& head) override
     {
-        if (wants(Text))
-            report_starts(static_cast<double>(head.number), outputs[Text].offset());
-        const ReportHead named = with_name(head);
-        each([&](ReportWriter& writer, bool isText) { writer.begin_report(isText ? head : named); });
-        if (wants(Calls))
-            calls_.begin(named);
+        each([&](ReportWriter& writer) { writer.begin_report(head); });
     }
     void message(LinePieces text, std::uint64_t line) override
     {
-        each([&](ReportWriter& writer, bool) { writer.message(text, line); });
-        if (wants(Calls))
-            calls_.message(text);
+        each([&](ReportWriter& writer) { writer.message(text, line); });
     }
     void row(const ReportRow& row, const DecodeSlots& slots) override
     {
-        each([&](ReportWriter& writer, bool) { writer.row(row, slots); });
-        if (wants(Calls))
-            calls_.row(row, slots);
+        each([&](ReportWriter& writer) { writer.row(row, slots); });
     }
     void end_report(const ReportHead& head) override
     {
-        const ReportHead named = with_name(head);
-        each([&](ReportWriter& writer, bool isText) { writer.end_report(isText ? head : named); });
-        if (wants(Calls))
-            calls_.end(named);
+        each([&](ReportWriter& writer) { writer.end_report(head); });
     }
     void end_input(std::uint64_t reports) override
     {
-        each([&](ReportWriter& writer, bool) { writer.end_input(reports); });
-        if (wants(Calls))
-            calls_.finish();
+        each([&](ReportWriter& writer) { writer.end_input(reports); });
+    }
+    void end_run() override
+    {
+        each([](ReportWriter& writer) { writer.end_run(); });
     }
 
 private:
-    bool wants(Format format) const { return (formats_ & (1u << format)) != 0; }
-    ReportHead with_name(ReportHead head) const
-    {
-        head.file = name_;
-        return head;
-    }
-    // The line writers, each with its output as the line sink's target.
     template <class Call> void each(Call call)
     {
-        if (wants(Text)) {
-            current = &outputs[Text];
-            call(text_, true);
-        }
-        if (wants(Json)) {
-            current = &outputs[Json];
-            call(json_, false);
-        }
-        if (wants(Csv))
-            call(csv_, false);
+        for (const auto& writer : writers_)
+            call(*writer);
     }
 
-    ReportWriter& text_;
-    JsonLinesWriter json_;
-    CsvWriter csv_;
-    CallCells calls_;
-    unsigned formats_;
-    std::string_view name_;
+    std::vector<std::unique_ptr<ReportWriter>> writers_;
 };
+
+// The writer of one format on out: the core's, but the page's own cells for
+// the calls.
+std::unique_ptr<ReportWriter> page_writer(ReportFormat format, PieceOutput& out, WriterChoice choice)
+{
+    if (format == ReportFormat::Calls)
+        return std::make_unique<CallCells>(out, choice.findings);
+    std::unique_ptr<ReportWriter> writer = make_report_writer(format, out, choice);
+    if (format == ReportFormat::Text)
+        return std::make_unique<PageText>(std::move(writer), out);
+    return writer;
+}
 
 ssize_t read_cookie(void*, char* buffer, size_t size)
 {
@@ -241,36 +259,37 @@ ssize_t read_cookie(void*, char* buffer, size_t size)
 
 // Decodes the log that Module.readLog offers, named Module.logName: the
 // first report as qd writes it (every 0, formats the text alone), or every
-// report in the formats asked for (bits of Format), all in one reading;
+// report in the formats asked for (bits of PageFormats), all in one reading;
 // why not 0 adds the findings as qd -why does. Returns qd's exit status; 1
 // also when the log could not be read.
 extern "C" EMSCRIPTEN_KEEPALIVE int qd_decode(int every, unsigned formats, int why)
 {
     if (!every)
-        formats &= 1u << Text;
+        formats &= TextBit;
     char name[1024];
     const std::string_view logName(name, static_cast<std::size_t>(log_name(name, sizeof name)));
-    for (int format = 0; format < FormatCount; ++format)
-        outputs[format].start(format);
-    set_line_sink(collect_line);
     std::FILE* stream = fopencookie(nullptr, "r", {.read = read_cookie, .write = nullptr, .seek = nullptr, .close = nullptr});
     if (!stream)
         return 1;
-    if ((formats & (1u << Text)) != 0) {
-        current = &outputs[Text];
-        write_banner();
+    const WriterChoice choice{.every = every != 0, .findings = why != 0};
+    std::array<std::optional<PieceOutput>, PageFormats.size()> outputs;
+    EachFormat writers;
+    for (std::size_t format = 0; format < PageFormats.size(); ++format) {
+        if ((formats & (1u << format)) == 0)
+            continue;
+        PieceOutput& out = outputs[format].emplace(static_cast<int>(format));
+        if (PageFormats[format] == ReportFormat::Text)
+            write_banner(out);
+        writers.add(page_writer(PageFormats[format], out, choice));
     }
-    TextReportWriter firstText;
-    ReportsTextWriter everyText;
-    ReportWriter& plainText = every ? static_cast<ReportWriter&>(everyText) : firstText;
-    FindingsTextWriter textFindings(plainText);
-    FormatWriters writers(why ? static_cast<ReportWriter&>(textFindings) : plainText, formats, logName, why != 0);
-    DecodeSource source{.stream = stream, .readAhead = true};
+    DecodeSource source{.stream = stream, .readAhead = true, .name = logName};
     int status = decode_reports(every ? Reading::EveryReport : Reading::FirstReport, source, writers);
+    writers.end_run();
     if (source.readError != 0)
         status = 1;
     std::fclose(stream);
-    for (Output& output : outputs)
-        output.flush();
+    for (std::optional<PieceOutput>& out : outputs)
+        if (out)
+            out->flush();
     return status;
 }

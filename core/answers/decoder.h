@@ -30,7 +30,7 @@ struct DecodeSource {
     std::size_t unread = 0;        // LineStream: characters read ahead beyond the chunk the decode ended with
     LineCount lines = {};          // LineStream: the lines before the first character read, where a
                                    // reading begins within its input
-    std::string_view name;         // the input's name for the writer; empty: none (standard input, a text)
+    std::string_view name = {};    // the input's name for the writer; empty: none (standard input, a text)
 };
 
 // Writes the report on out; every decode has its own working storage, so

@@ -114,19 +114,18 @@ private:
 
 int decode_first_report(DecodeSource& source, ReportWriter& writer, FirstReportRoom& room)
 {
-    // The slots are fresh for every decode, built in place.
+    // The slots are fresh for every decode, built in place. The room's parts
+    // are named through it, not by references of their own: this function is
+    // on the DOS build's deepest stack.
     ScanState& state = room.state;
-    StreamChunks& chunks = room.chunks;
-    char (&chunk)[ChunkSize] = room.chunk;
-    char (&original)[ChunkSize] = room.original;
     std::destroy_at(&state);
     std::construct_at(&state);
     writer.begin_input(source.name);
     FirstReport report(state, writer, source.name);
     if (source.blocks)
-        chunks.start(*source.blocks);
+        room.chunks.start(*source.blocks);
     else
-        chunks.start(source.stream, source.readAhead, room.block);
+        room.chunks.start(source.stream, source.readAhead, room.block);
     state.slots.copyVerbatim = true;
     state.slots.raw = writer.raw_values();
     if (state.slots.raw)
@@ -138,30 +137,30 @@ int decode_first_report(DecodeSource& source, ReportWriter& writer, FirstReportR
     bool ok = false;
     for (;;) {
         if (!state.diagSeen)
-            chunks.skip_until(MarkerCore, counting);
-        const std::size_t size = chunks.next_size(chunk);
+            room.chunks.skip_until(MarkerCore, counting);
+        const std::size_t size = room.chunks.next_size(room.chunk);
         if (size == 0)
             break;
-        const std::string_view text(chunk, size);
+        const std::string_view text(room.chunk, size);
         if (!state.diagSeen && find_needle(text, MarkerCore) == text.npos) {
             if (numbered)
                 lines.add(text);
             continue;
         }
         if (numbered)
-            std::memcpy(original, chunk, size + 1);
-        report.chunk(chunk, numbered ? original : nullptr, lines);
-        ok = scan_chunk(state, chunk);
+            std::memcpy(room.original, room.chunk, size + 1);
+        report.chunk(room.chunk, numbered ? room.original : nullptr, lines);
+        ok = scan_chunk(state, room.chunk);
         report.begin_if_seen();
         if (ok)
             break;
         if (numbered)
-            lines.add({original, size});
+            lines.add({room.original, size});
     }
     if (ok)
-        source.unread = chunks.unread();
+        source.unread = room.chunks.unread();
     else
-        source.readError = chunks.error();
+        source.readError = room.chunks.error();
     report.finish(ok);
     return 0;
 }

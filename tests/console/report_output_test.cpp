@@ -71,22 +71,20 @@ TEST(ReportOutput, LinesWholeAndInOrderThroughTheBlock)
             std::vector<Step> steps;
             {
                 CapturedStdout captured;
-                set_line_prefix(prefix);
-                collect_report_lines(block, wholeBlocks);
+                ConsoleOutput out(prefix);
+                out.collect(block, wholeBlocks);
                 std::string all;
                 for (const auto& line : lines) {
                     std::vector<std::string_view> pieces(line.begin(), line.end());
-                    write_report_line(LinePieces(pieces));
+                    out.line(LinePieces(pieces));
                     all += prefix;
                     for (const std::string& piece : line)
                         all += piece;
                     all += '\n';
                     steps.push_back({captured.written(), all});
                 }
-                flush_report_lines();
+                out.flush();
                 steps.push_back({captured.written(), all});
-                collect_report_lines({}, false);
-                set_line_prefix("");
             }
             ASSERT_EQ(steps.back().written, steps.back().expected) << what;
             for (std::size_t i = 0; i + 1 < steps.size(); ++i) {

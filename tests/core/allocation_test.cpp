@@ -1,11 +1,12 @@
-// A stream decode must not allocate: it runs in fixed buffers whatever the
-// size of its input. Every operator new of this test program is counted.
-#include "decoder.h"
+// A stream decode in the caller's room must not allocate: it runs in fixed
+// buffers whatever the size of its input. Every operator new of this test
+// program is counted.
 #include "findings.h"
+#include "first_report.h"
 #include "key_table.h"
 #include "line_output.h"
-#include "report_buffer.h"
 #include "temp_file.h"
+#include "text_report.h"
 #include "value_decoder.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,15 @@
 namespace {
 
 std::atomic<long> allocations{0};
-long linesSeen = 0;
+// Counts the lines it is given.
+class LineCounter final : public LineOutput {
+public:
+    long lines = 0;
 
-void count_lines(LinePieces) { ++linesSeen; }
+private:
+    void put_line(std::string_view, LinePieces) override { ++lines; }
+    void put_bytes(std::string_view) override {}
+};
 
 } // namespace
 
@@ -48,17 +55,19 @@ TEST(Allocation, StreamDecodeAllocatesNothing)
     for (bool readAhead : {false, true}) {
         TempFile file(input);
         ASSERT_NE(file.stream(), nullptr);
-        set_line_sink(count_lines);
-        linesSeen = 0;
+        static FirstReportRoom room;
+        static char block[1 << 16];
+        room.block = block;
+        LineCounter counter;
+        TextReportWriter writer(counter);
 
         const long before = allocations;
         DecodeSource source{.stream = file.stream(), .readAhead = readAhead};
-        decode_diagnostics(InputMode::LineStream, source);
+        decode_first_report(source, writer, room);
         const long during = allocations - before;
 
-        set_line_sink(append_to_report_buffer);
         EXPECT_EQ(during, 0) << "read ahead: " << readAhead;
-        EXPECT_EQ(linesSeen, 10);   // the decode did run: 2 messages, 8 rows
+        EXPECT_EQ(counter.lines, 10);   // the decode did run: 2 messages, 8 rows
     }
 }
 

@@ -21,9 +21,10 @@ ReportHead head(std::uint64_t number, std::uint64_t line, std::string_view conte
     return h;
 }
 
-std::string finish_lines(CallTableWriter& table)
+std::string finish_lines(CallTableWriter& table, StringOutput& out)
 {
-    return written_lines([&] { table.finish(); });
+    table.end_run();
+    return out.take();
 }
 
 const std::string Header = "   #   Line Time                Setup       TX mod    RX mod     TX bps L/I  RX bps L/I  Retr "
@@ -39,9 +40,10 @@ TEST(CallTable, OneLinePerCallAndTheSummary)
         {head(4, 27, "", false), "1=A 20=8 21=F 60=51", {}},
         {head(5, 30, "x", false, "a.log"), "1=99 20=83 21=99 32=FF 33=FF 60=99", {"unrecognized key 7!"}},
     };
-    CallTableWriter table;
-    std::string out = driven_lines(table, reports);
-    out += finish_lines(table);
+    StringOutput tableOut;
+    CallTableWriter table(tableOut);
+    std::string out = driven_lines(table, tableOut, reports);
+    out += finish_lines(table, tableOut);
     EXPECT_EQ(out, Header + R"(   1      8 2026-12-21 09:40:19 data answer V.34      V.34      31200/28800 28800/28800   0/0   1/1 FAILED carrier lost
    2     19 2026-12-21 11:20:15 data answer V.34      V.34             6/NA          NA    NA    NA NA     NA                 split
    3     24 ... the time column no signal   NA        NA                 NA          NA    NA    NA FAILED training failed
@@ -53,15 +55,13 @@ TEST(CallTable, OneLinePerCallAndTheSummary)
 
 TEST(CallTable, SeveralInputsAndInputsWithoutCalls)
 {
-    CallTableWriter table;
-    table.name_input("first.log");
-    std::string out = driven_lines(table, {{head(1, 2, "", true, "first.log"), "60=51", {}}});
-    table.name_input("empty\x1b.log");
-    out += driven_lines(table, {});
-    table.name_input("third.log");
-    out += driven_lines(table, {{head(1, 5, "", true, "third.log"), "60=3C", {}},
-                                {head(2, 9, "", false, "third.log"), "1=0", {}}});
-    out += finish_lines(table);
+    StringOutput tableOut;
+    CallTableWriter table(tableOut);
+    std::string out = driven_lines(table, tableOut, {{head(1, 2, "", true, "first.log"), "60=51", {}}}, "first.log");
+    out += driven_lines(table, tableOut, {}, "empty\x1b.log");
+    out += driven_lines(table, tableOut, {{head(1, 5, "", true, "third.log"), "60=3C", {}},
+                                {head(2, 9, "", false, "third.log"), "1=0", {}}}, "third.log");
+    out += finish_lines(table, tableOut);
     EXPECT_EQ(out, Header + R"(first.log:
    1      2 NA                  NA          NA        NA                 NA          NA    NA    NA normal DTE hangup
 empty?.log: no recognizable data found!
@@ -71,9 +71,11 @@ third.log:
 3 calls: 1 FAILED (carrier lost 1), 1 normal, 1 without cause; 1 without OK
 )");
 
-    CallTableWriter none;
-    std::string nothing = driven_lines(none, {});
-    nothing += finish_lines(none);
+    StringOutput noneOut;
+
+    CallTableWriter none(noneOut);
+    std::string nothing = driven_lines(none, noneOut, {});
+    nothing += finish_lines(none, noneOut);
     EXPECT_EQ(nothing, "no recognizable data found!\n");
 }
 
@@ -156,9 +158,11 @@ TEST(CallTable, FromTheEveryReportReading)
                             "21.12.2026 11:20:15.14 - Recv: OK\r\n"
                             "Dec  5 11:31:00 modem: DIAG <2A4D3263 1=4 60=51 32=3 33=2>\r\n"
                             "*** capture stopped ***\r\n";
-    CallTableWriter table;
-    std::string out = written_lines([&] { decode_text_reports(Reading::EveryReport, log, table); });
-    out += finish_lines(table);
+    StringOutput tableOut;
+    CallTableWriter table(tableOut);
+    decode_text_reports(Reading::EveryReport, log, table);
+    std::string out = tableOut.take();
+    out += finish_lines(table, tableOut);
     EXPECT_EQ(out, Header + R"(   1      1 2026-12-21 11:20:15 data answer V.34      V.34             6/NA          NA    NA    NA NA     NA                 split
    2      5 12-05 11:31:00      no signal   NA        NA                 NA          NA   3/2    NA normal DTE hangup         no OK
 2 calls: 0 FAILED, 1 normal, 1 without cause; 1 without OK, 1 split record

@@ -43,13 +43,10 @@ struct Result {
 Result decode_clipboard(ClipboardSource* clipboard)
 {
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
-    set_line_prefix("");
+    ReportBufferOutput out(buffer);
     DecodeSource source;
     source.clipboard = clipboard;
-    const int status = decode_diagnostics(InputMode::ClipboardText, source);
-    set_report_buffer(nullptr);
+    const int status = decode_diagnostics(InputMode::ClipboardText, source, out);
     return {std::string(buffer.text ? buffer.text : "", buffer.length), status};
 }
 

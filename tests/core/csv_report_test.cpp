@@ -11,9 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string written;
-
-void keep(std::string_view bytes) { written += bytes; }
 
 TEST(Csv, TextFields)
 {
@@ -77,8 +74,8 @@ TEST(Csv, OneRecordPerReport)
     second.line = 19;
     second.context = "=cut";
     second.contextCut = true;
-    written.clear();
-    CsvWriter csv(keep);
+    StringOutput out;
+    CsvWriter csv(out);
     drive_writer(csv, {{first, "0=10 1=5 2=5 18=4A07F05A 34=79E0 60=3C FF=\"a b\"", {}},
                        {second, "10=30 34=6", {"line 20 continues on line 21 (split record): values shown as read!",
                                                "unrecognized key 7!"}}});
@@ -88,6 +85,7 @@ TEST(Csv, OneRecordPerReport)
     for (const std::string& name : columns)
         header += (name == columns.front() ? "" : ",") + name;
     header += "\r\n";
+    const std::string& written = out.text();
     ASSERT_TRUE(written.starts_with(header));
     const std::string records = written.substr(header.size());
 
@@ -120,10 +118,11 @@ TEST(Csv, OneRecordPerReport)
 
 TEST(Csv, HeaderAloneWithoutReports)
 {
-    written.clear();
-    CsvWriter csv(keep);
+    StringOutput out;
+    CsvWriter csv(out);
     drive_writer(csv, {});
     drive_writer(csv, {});
+    const std::string& written = out.text();
     EXPECT_TRUE(written.starts_with("\xEF\xBB\xBFreport,file,line,time,context,ok,revision,"));
     EXPECT_EQ(written.find("\r\n"), written.size() - 2);
 }

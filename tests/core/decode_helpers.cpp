@@ -37,13 +37,9 @@ std::string banner_text(std::string_view prefix)
 Decoded decode_whole_text(std::string input, std::string_view prefix)
 {
     ReportBuffer buffer;
-    buffer.length = 1;   // the decode must empty the buffer itself
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
-    set_line_prefix(prefix);
+    ReportBufferOutput out(buffer, prefix);
     DecodeSource source{.text = input.data()};
-    const int result = decode_diagnostics(InputMode::WholeText, source);
-    set_report_buffer(nullptr);
+    const int result = decode_diagnostics(InputMode::WholeText, source, out);
 
     std::string text = unix_lines(std::string_view(buffer.text, buffer.length));
     const std::string banner = banner_text(prefix);
@@ -64,21 +60,18 @@ Decoded decode_file(std::string_view input, std::string_view prefix, Decode deco
         return {};
 
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
-    set_line_prefix(prefix);
+    ReportBufferOutput out(buffer, prefix);
     DecodeSource source{.stream = file.stream()};
-    const int result = decode(source);
-    set_report_buffer(nullptr);
+    const int result = decode(source, out);
     EXPECT_EQ(source.readError, 0);
     return {unix_lines(std::string_view(buffer.text, buffer.length)), result};
 }
 
 Decoded decode_stream_file(std::string_view input, std::string_view prefix, bool readAhead)
 {
-    return decode_file(input, prefix, [readAhead](DecodeSource& source) {
+    return decode_file(input, prefix, [readAhead](DecodeSource& source, LineOutput& out) {
         source.readAhead = readAhead;
-        return decode_diagnostics(InputMode::LineStream, source);
+        return decode_diagnostics(InputMode::LineStream, source, out);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "json_findings.h"
 #include "key_table.h"
 #include "row_numbers.h"
-#include "line_output.h"
+#include "string_output.h"
 #include "value_decoder.h"
 
 #include <gtest/gtest.h>
@@ -252,63 +252,45 @@ TEST(Findings, EveryRuleHasItsOwnId)
 }
 
 // What a writer is told, and the lines written between, in order.
-std::vector<std::string> events;
-
-void record_line(LinePieces pieces)
+// Feeds writer two reports: one with rows and a message, one without rows.
+void feed_two_reports(ReportWriter& writer, const DecodeSlots& slots)
 {
-    std::string line = "line ";
-    for (std::string_view piece : pieces)
-        line += piece;
-    events.push_back(line);
-}
-
-class RecordingWriter final : public ReportWriter {
-public:
-    RawValues* raw_values() override { return &raw; }
-    bool wants_line_numbers() const override { return false; }
-    void begin_report(const ReportHead& head) override { events.push_back("begin " + std::to_string(head.number)); }
-    void message(LinePieces, std::uint64_t line) override { events.push_back("message " + std::to_string(line)); }
-    void row(const ReportRow& r, const DecodeSlots&) override { events.push_back("row " + std::string(r.label)); }
-    void end_report(const ReportHead& head) override { events.push_back("end " + std::to_string(head.number)); }
-    void end_input(std::uint64_t reports) override { events.push_back("run " + std::to_string(reports)); }
-    RawValues raw;
-};
-
-// The findings stand under the rows, before the inner writer ends the
-// report; a report without rows has none, whatever the one before had.
-TEST(FindingsTextWriter, WritesTheFindingsUnderTheRows)
-{
-    const auto slots = slots_of("10=2C 60=51");
-    RecordingWriter inner;
-    FindingsTextWriter writer(inner);
-    events.clear();
     ReportHead first, second;
     first.number = 1;
     second.number = 2;
-    const LineSink before = line_sink();
-    set_line_sink(record_line);
     writer.begin_report(first);
     writer.message(std::vector<std::string_view>{"unrecognized key 7!"}, 3);
     for (std::size_t row : {std::size_t{5}, std::size_t{34}}) {
         ReportRow r;
-        ASSERT_TRUE(report_row(*slots, row, r));
-        writer.row(r, *slots);
+        ASSERT_TRUE(report_row(slots, row, r));
+        writer.row(r, slots);
     }
     writer.end_report(first);
     writer.begin_report(second);
     writer.end_report(second);
     writer.end_input(2);
-    set_line_sink(before);
+}
 
-    const std::vector<std::string> expected = {
-        "begin 1", "message 3", "row TX/RX signal power level, -dBm", "row Termination Cause",
-        "line Finding: receive level -44 dBm: below the -43 dBm that receivers are specified to hear",
-        "line Finding: termination cause 0x51 (Dte Hangup Command): a normal end by the user or the computer",
-        "end 1", "begin 2", "end 2", "run 2",
-    };
-    EXPECT_EQ(events, expected);
-    EXPECT_EQ(writer.raw_values(), &inner.raw);
+// The findings stand under the rows of the report they belong to, on the
+// text writer's own output; a report without rows has none, whatever the
+// one before had.
+TEST(TextWithFindings, WritesTheFindingsUnderTheRows)
+{
+    const auto slots = slots_of("10=2C 60=51");
+    StringOutput plainOut("> ");
+    TextReportWriter plain(plainOut);
+    feed_two_reports(plain, *slots);
+    StringOutput out("> ");
+    TextWithFindings<TextReportWriter> writer(out);
+    feed_two_reports(writer, *slots);
+
+    EXPECT_EQ(out.text(), plainOut.text() +
+                              "> Finding: receive level -44 dBm: below the -43 dBm that receivers are specified to hear\n"
+                              "> Finding: termination cause 0x51 (Dte Hangup Command): a normal end by the user or the "
+                              "computer\n");
+    EXPECT_NE(plainOut.text().find("Termination Cause"), std::string::npos);
     EXPECT_FALSE(writer.wants_line_numbers());
+    EXPECT_TRUE(TextWithFindings<ReportsTextWriter>(out).wants_line_numbers());
 }
 
 TEST(JsonFindings, RuleTextAndItemsOfEachFinding)

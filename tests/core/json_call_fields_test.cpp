@@ -42,8 +42,9 @@ TEST(JsonCallFields, FileTimeAndNumbersFollowTheFieldsBeforeThem)
          {R"("numbers":[46,null]}],"messages":[],"time":"--12-01T01:02:03"})" "\n"}},
     };
     for (const auto& c : cases) {
-        JsonLinesWriter json;
-        const std::string line = driven_lines(json, {{c.head, c.pairs, {}}});
+        StringOutput out;
+        JsonLinesWriter json(out);
+        const std::string line = driven_lines(json, out, {{c.head, c.pairs, {}}});
         std::size_t at = 0;
         for (const std::string& part : c.parts) {
             const std::size_t found = line.find(part, at);
@@ -63,14 +64,13 @@ TEST(JsonCallFields, AnInputWithoutReportIsNamedWhenItHasAName)
 {
     const std::string none = R"({"report":null,"line":null,"context":null,"ok":false,"items":[],)"
                              R"("messages":[{"text":"no recognizable data found!","line":null}])";
-    JsonLinesWriter json;
-    EXPECT_EQ(driven_lines(json, {}), none + "}\n");
-    json.name_input("empty \"1\".log");
-    EXPECT_EQ(driven_lines(json, {}), none + R"(,"file":"empty \"1\".log"})" "\n");
-    // A name is the next input's only.
-    json.name_input("full.log");
-    EXPECT_NE(driven_lines(json, {{named("", "full.log"), "0=10", {}}}), "");
-    EXPECT_EQ(driven_lines(json, {}), none + "}\n");
+    StringOutput out;
+    JsonLinesWriter json(out);
+    EXPECT_EQ(driven_lines(json, out, {}), none + "}\n");
+    EXPECT_EQ(driven_lines(json, out, {}, "empty \"1\".log"), none + R"(,"file":"empty \"1\".log"})" "\n");
+    // A name is its input's only.
+    EXPECT_NE(driven_lines(json, out, {{named("", "full.log"), "0=10", {}}}, "full.log"), "");
+    EXPECT_EQ(driven_lines(json, out, {}), none + "}\n");
 }
 
 } // namespace

@@ -25,6 +25,7 @@ std::ostream& operator<<(std::ostream& out, const Line& l) { return out << l.num
 // of blocks of blockSize bytes.
 struct Reading {
     TempFile file;
+    std::vector<char> storage = std::vector<char>(std::size_t{1} << 16);
     StreamBlocks blocks;
     std::unique_ptr<LogReader> reader;
 
@@ -34,7 +35,7 @@ struct Reading {
         if (blockSize == 0) {
             reader = std::make_unique<LogReader>(file.stream(), maxPiece);
         } else {
-            blocks.start(file.stream(), blockSize);
+            blocks.start(file.stream(), storage, blockSize);
             reader = std::make_unique<LogReader>(blocks, maxPiece);
         }
     }

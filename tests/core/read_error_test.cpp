@@ -40,12 +40,9 @@ TEST(ReadError, RowsForWhatWasReadAndTheErrorNumber)
         std::FILE* stream = fopencookie(&failing, "r", {read_then_fail, nullptr, nullptr, nullptr});
         ASSERT_NE(stream, nullptr);
         ReportBuffer buffer;
-        set_report_buffer(&buffer);
-        set_line_sink(append_to_report_buffer);
-        set_line_prefix("");
+        ReportBufferOutput out(buffer);
         DecodeSource source{.stream = stream, .readAhead = readAhead};
-        EXPECT_EQ(decode_diagnostics(InputMode::LineStream, source), 0);
-        set_report_buffer(nullptr);
+        EXPECT_EQ(decode_diagnostics(InputMode::LineStream, source, out), 0);
         std::fclose(stream);
         EXPECT_EQ(source.readError, EIO) << "read ahead: " << readAhead;
         EXPECT_STREQ(buffer.text, "Diag Command Specification rev.: 1.0\r\n"

@@ -5,7 +5,7 @@
 #include "first_report.h"
 #include "json_lines.h"
 #include "line_count.h"
-#include "line_output.h"
+#include "string_output.h"
 #include "reports.h"
 #include "temp_file.h"
 #include "text_report.h"
@@ -20,24 +20,17 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string collected;
-
-void collect_line(LinePieces pieces)
-{
-    for (std::string_view piece : pieces)
-        collected += piece;
-    collected += '\n';
-}
 
 // What a format is told, one line per call.
 class RecordingWriter final : public ReportWriter {
 public:
     std::vector<std::string> calls;
 
+    void begin_input(std::string_view file) override { calls.push_back("input " + std::string(file)); }
     void begin_report(const ReportHead& head) override
     {
         calls.push_back("begin " + std::to_string(head.number) + " line " + std::to_string(head.line) +
-                        (head.ok ? " ok" : " no OK"));
+                        (head.ok ? " ok" : " no OK") + (head.file.empty() ? "" : " of " + std::string(head.file)));
     }
     void message(LinePieces text, std::uint64_t line) override
     {
@@ -66,14 +59,15 @@ const std::string TwoCalls = "ATZ\r\n"
 TEST(ReportWriter, EveryReportMessageAndRowReachesTheWriter)
 {
     RecordingWriter every;
-    decode_text_reports(Reading::EveryReport, TwoCalls, every);
+    decode_text_reports(Reading::EveryReport, TwoCalls, every, "two.log");
     EXPECT_EQ(every.calls, (std::vector<std::string>{
-                               "begin 1 line 2 ok",
+                               "input two.log",
+                               "begin 1 line 2 ok of two.log",
                                "message 2 unrecognized key 77!",
                                "row Diag Command Specification rev. 1.0",
                                "row Call Setup Result code No previous call",
                                "end 1 ok",
-                               "begin 2 line 5 no OK",
+                               "begin 2 line 5 no OK of two.log",
                                "row Termination Cause Carrier Lost",
                                "end 2 no OK",
                                "run 2",
@@ -82,6 +76,7 @@ TEST(ReportWriter, EveryReportMessageAndRowReachesTheWriter)
     RecordingWriter first;
     decode_text_reports(Reading::FirstReport, TwoCalls, first);
     EXPECT_EQ(first.calls, (std::vector<std::string>{
+                               "input ",
                                "begin 1 line 2 no OK",   // the default reading begins before it knows
                                "message 2 unrecognized key 77!",
                                "row Diag Command Specification rev. 1.0",
@@ -92,7 +87,7 @@ TEST(ReportWriter, EveryReportMessageAndRowReachesTheWriter)
 
     RecordingWriter none;
     decode_text_reports(Reading::FirstReport, "NO CARRIER\n", none);
-    EXPECT_EQ(none.calls, (std::vector<std::string>{"run 0"}));
+    EXPECT_EQ(none.calls, (std::vector<std::string>{"input ", "run 0"}));
 }
 
 // The output of one reading and writer over a text held in memory, and over
@@ -103,6 +98,8 @@ struct Outputs {
 
 // The writer of each reading and format, as the console program picks it.
 struct Writers {
+    explicit Writers(LineOutput& out) : firstText(out), everyText(out), json(out) {}
+
     TextReportWriter firstText;
     ReportsTextWriter everyText;
     JsonLinesWriter json;
@@ -119,22 +116,18 @@ struct Writers {
 
 Outputs read_three_ways(Reading reading, bool json, const std::string& text)
 {
-    set_line_sink(collect_line);
-    set_line_prefix("");
-    Writers writers;
+    StringOutput collected;
+    Writers writers(collected);
     ReportWriter& writer = writers.of(reading, json);
     Outputs out;
-    collected.clear();
     decode_text_reports(reading, text, writer);
-    out.memory = collected;
+    out.memory = collected.take();
     for (const bool readAhead : {false, true}) {
         TempFile file(text);
         DecodeSource source{.stream = file.stream(), .readAhead = readAhead};
-        collected.clear();
         decode_reports(reading, source, writer);
-        (readAhead ? out.byBlock : out.byLine) = collected;
+        (readAhead ? out.byBlock : out.byLine) = collected.take();
     }
-    set_line_sink(nullptr);
     return out;
 }
 

@@ -1,4 +1,3 @@
-#include "line_output.h"
 #include "report_buffer.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +6,7 @@
 
 namespace {
 
-class ReportBufferTest : public testing::Test {
-protected:
-    void TearDown() override { set_line_prefix(""); }
-};
-
-TEST_F(ReportBufferTest, StartsEmptyWith4096Bytes)
+TEST(ReportBuffer, StartsEmptyWith4096Bytes)
 {
     ReportBuffer buffer;
     EXPECT_EQ(buffer.capacity, 4096u);
@@ -20,16 +14,15 @@ TEST_F(ReportBufferTest, StartsEmptyWith4096Bytes)
     EXPECT_EQ(std::string(buffer.text, 4096), std::string(4096, '\0'));
 }
 
-TEST_F(ReportBufferTest, GrowsToExactlyTheSizeNeeded)
+TEST(ReportBuffer, GrowsToExactlyTheSizeNeeded)
 {
     ReportBuffer buffer(8);
     const std::string_view piece[] = {"abc"};
-    ASSERT_TRUE(append_report_line(buffer, piece));   // 0 + 0 + 3 + 3 = 6 fits in 8
+    ASSERT_TRUE(append_report_line(buffer, "", piece));   // 0 + 0 + 3 + 3 = 6 fits in 8
     EXPECT_EQ(buffer.capacity, 8u);
     EXPECT_STREQ(buffer.text, "abc\r\n");
 
-    set_line_prefix("> ");
-    ASSERT_TRUE(append_report_line(buffer, piece));   // 2 + 5 + 3 + 3 = 13
+    ASSERT_TRUE(append_report_line(buffer, "> ", piece));   // 2 + 5 + 3 + 3 = 13
     EXPECT_EQ(buffer.capacity, 13u);
     EXPECT_EQ(buffer.length, 12u);
     EXPECT_STREQ(buffer.text, "abc\r\n> abc\r\n");
@@ -40,18 +33,18 @@ TEST_F(ReportBufferTest, GrowsToExactlyTheSizeNeeded)
     EXPECT_EQ(buffer.capacity, 13u);   // never shrinks
 }
 
-TEST_F(ReportBufferTest, ManyLinesGrowBeyondTheInitialSizeWithoutLoss)
+TEST(ReportBuffer, ManyLinesGrowBeyondTheInitialSizeWithoutLoss)
 {
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
+    ReportBufferOutput out(buffer, "> ");
     std::string expected;
     for (int i = 0; i < 2000; ++i) {
         const std::string n = std::to_string(i);
-        append_line({"line ", n});
-        expected += "line " + n + "\r\n";
+        out.line({"line ", n});
+        expected += "> line " + n + "\r\n";
     }
-    set_report_buffer(nullptr);
+    out.bytes("as,given\r\n");   // no prefix, no line end of its own
+    expected += "as,given\r\n";
     EXPECT_EQ(std::string(buffer.text, buffer.length), expected);
     EXPECT_EQ(buffer.capacity, expected.size() + 1);
     EXPECT_FALSE(buffer.linesLost);

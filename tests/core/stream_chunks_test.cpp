@@ -26,7 +26,8 @@ std::vector<std::string> line_chunks(const std::string& text)
 std::vector<std::string> needle_chunks(const std::string& text, bool readAhead, std::size_t blockSize)
 {
     TempFile file(text);
-    StreamChunks chunks(file.stream(), readAhead, blockSize);
+    std::vector<char> block(std::size_t{1} << 16);
+    StreamChunks chunks(file.stream(), readAhead, block, blockSize);
     std::vector<std::string> out;
     char chunk[ChunkSize];
     for (;;) {

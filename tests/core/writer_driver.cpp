@@ -1,6 +1,5 @@
 #include "writer_driver.h"
 
-#include "line_output.h"
 #include "report_rows.h"
 #include "scanner.h"
 
@@ -8,32 +7,27 @@
 
 namespace {
 
-std::string* captured = nullptr;
-
-void capture(LinePieces pieces)
-{
-    for (std::string_view piece : pieces)
-        captured->append(piece);
-    *captured += '\n';
-}
-
-void ignore(LinePieces) {}
+// The scanner's own messages are not the test's.
+class IgnoredMessages final : public ScanMessages {
+public:
+    void message(LinePieces) override {}
+};
 
 } // namespace
 
-void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports)
+void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports, std::string_view file)
 {
+    writer.begin_input(file);
     for (const DrivenReport& report : reports) {
         const auto state = std::make_unique<ScanState>();
+        IgnoredMessages ignored;
+        state->messages = &ignored;
         state->slots.copyVerbatim = true;
         state->slots.raw = writer.raw_values();
         if (state->slots.raw)
             *state->slots.raw = {};
         std::string line = "DIAG <2A4D3263 " + report.pairs + ">";
-        const LineSink outer = line_sink();
-        set_line_sink(ignore);   // the scanner's own messages are not the test's
         scan_chunk(*state, line.data());
-        set_line_sink(outer);
 
         writer.begin_report(report.head);
         for (const std::string& message : report.messages) {
@@ -49,20 +43,9 @@ void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports
     writer.end_input(reports.size());
 }
 
-std::string written_lines(const std::function<void()>& write)
+std::string driven_lines(ReportWriter& writer, StringOutput& out, const std::vector<DrivenReport>& reports,
+                         std::string_view file)
 {
-    std::string out;
-    captured = &out;
-    const LineSink outer = line_sink();
-    set_line_sink(capture);
-    set_line_prefix("");
-    write();
-    set_line_sink(outer);
-    captured = nullptr;
-    return out;
-}
-
-std::string driven_lines(ReportWriter& writer, const std::vector<DrivenReport>& reports)
-{
-    return written_lines([&] { drive_writer(writer, reports); });
+    drive_writer(writer, reports, file);
+    return out.take();
 }

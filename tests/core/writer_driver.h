@@ -3,9 +3,10 @@
 #pragma once
 
 #include "report_writer.h"
+#include "string_output.h"
 
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct DrivenReport {
@@ -14,12 +15,11 @@ struct DrivenReport {
     std::vector<std::string> messages;
 };
 
-// Calls begin_report, message, row for each reported row, end_report for
-// each report, then end_run with their number.
-void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports);
+// Calls begin_input with file; begin_report, message, row for each reported
+// row, end_report for each report; then end_input with their number.
+void drive_writer(ReportWriter& writer, const std::vector<DrivenReport>& reports, std::string_view file = {});
 
-// The lines that write() writes through append_line, each followed by "\n".
-std::string written_lines(const std::function<void()>& write);
-
-// The lines that writer writes during drive_writer.
-std::string driven_lines(ReportWriter& writer, const std::vector<DrivenReport>& reports);
+// The lines that writer, made on out, writes during drive_writer; out is
+// emptied.
+std::string driven_lines(ReportWriter& writer, StringOutput& out, const std::vector<DrivenReport>& reports,
+                         std::string_view file = {});

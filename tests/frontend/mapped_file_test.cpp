@@ -33,22 +33,33 @@ struct Result {
     std::size_t unread;
 };
 
-int decode_first(DecodeSource& source) { return decode_diagnostics(InputMode::LineStream, source); }
+using Decoder = int (*)(DecodeSource&, LineOutput&);
 
-Result decode(const std::string& input, MappedFile* mapped, int (*decoder)(DecodeSource&) = decode_first)
+int decode_first(DecodeSource& source, LineOutput& out) { return decode_diagnostics(InputMode::LineStream, source, out); }
+
+// Hands each line to a function of the test's.
+class HookOutput final : public LineOutput {
+public:
+    explicit HookOutput(void (*hook)(LinePieces)) : hook_(hook) {}
+
+private:
+    void put_line(std::string_view, LinePieces pieces) override { hook_(pieces); }
+    void put_bytes(std::string_view) override {}
+
+    void (*hook_)(LinePieces);
+};
+
+Result decode(const std::string& input, MappedFile* mapped, Decoder decoder = decode_first)
 {
     TempFile file(input);
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
-    set_line_prefix("");
+    ReportBufferOutput out(buffer);
     DecodeSource source{.stream = file.stream()};
     if (mapped) {
         EXPECT_TRUE(mapped->open(fileno(file.stream())));
         source.blocks = mapped;
     }
-    decoder(source);
-    set_report_buffer(nullptr);
+    decoder(source, out);
     if (mapped)
         mapped->close();
     return {std::string(buffer.text, buffer.length), source.readError, source.unread};
@@ -155,10 +166,9 @@ TEST(MappedFile, UnreadCountsFromTheEndOfTheView)
     MappedFile mapped(4 * Page);
     TempFile file(input);
     ASSERT_TRUE(mapped.open(fileno(file.stream())));
-    set_line_sink([](LinePieces) {});
+    HookOutput ignored([](LinePieces) {});
     DecodeSource source{.stream = file.stream(), .blocks = &mapped};
-    decode_diagnostics(InputMode::LineStream, source);
-    set_line_sink(append_to_report_buffer);
+    decode_diagnostics(InputMode::LineStream, source, ignored);
     EXPECT_EQ(source.unread, 1000u);
     EXPECT_EQ(mapped.offset_before(source.unread), static_cast<off_t>(input.size() - 1000));
 }
@@ -196,7 +206,7 @@ TEST(MappedFile, FileCutShortDuringTheDecodeIsAReadError)
     const struct {
         const char* what;
         std::string input;
-        int (*decoder)(DecodeSource&);
+        Decoder decoder;
         std::vector<std::string> written;
         std::vector<std::string> notWritten;
     } cases[] = {
@@ -212,10 +222,9 @@ TEST(MappedFile, FileCutShortDuringTheDecodeIsAReadError)
         ASSERT_TRUE(mapped.open(fileno(file.stream())));
         fileToCut = &path;
         cutReport.clear();
-        set_line_sink(cut_at_first_line);
+        HookOutput cutting(cut_at_first_line);
         DecodeSource source{.stream = file.stream(), .blocks = &mapped};
-        c.decoder(source);
-        set_line_sink(append_to_report_buffer);
+        c.decoder(source, cutting);
         mapped.close();
 
         EXPECT_EQ(fileToCut, nullptr) << c.what << ": the file was not cut";
@@ -301,20 +310,19 @@ TEST(MappedFile, MappingThatFailsMidFileGoesOnByReads)
     const struct {
         const char* what;
         std::string input;
-        int (*decoder)(DecodeSource&);
+        Decoder decoder;
     } cases[] = {
         {"first report", first + "tail\n", decode_first},
         {"every report", every, decode_all_reports},
     };
-    set_line_prefix("");
     for (const auto& c : cases) {
         TempFile file(c.input);
         std::string byStream;
         limitedReport = &byStream;
         windowToRefuse = 0;
-        set_line_sink(limit_at_first_line);
+        HookOutput limiting(limit_at_first_line);
         DecodeSource streamSource{.stream = file.stream()};
-        c.decoder(streamSource);
+        c.decoder(streamSource, limiting);
         std::rewind(file.stream());
 
         MappedFile mapped(window);
@@ -324,11 +332,10 @@ TEST(MappedFile, MappingThatFailsMidFileGoesOnByReads)
         limitedReport = &report;
         windowToRefuse = window;
         DecodeSource source{.stream = file.stream(), .blocks = &mapped};
-        c.decoder(source);
+        c.decoder(source, limiting);
         const bool wasLimited = windowToRefuse == 0;
         if (wasLimited)
             setrlimit(RLIMIT_AS, &savedLimit);
-        set_line_sink(append_to_report_buffer);
         EXPECT_TRUE(wasLimited) << c.what;
         EXPECT_TRUE(mapped.reading()) << c.what << ": the mapping did not fail";
         EXPECT_EQ(source.readError, 0) << c.what;

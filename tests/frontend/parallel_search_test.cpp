@@ -40,14 +40,11 @@ Outcome decode_from(std::FILE* stream, off_t from)
     const int fd = fileno(stream);
     lseek(fd, from, SEEK_SET);
     ReportBuffer buffer;
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
-    set_line_prefix("");
+    ReportBufferOutput out(buffer);
     DecodeSource source{.stream = stream, .readAhead = true, .blocks = map_input(stream)};
-    decode_diagnostics(InputMode::LineStream, source);
+    decode_diagnostics(InputMode::LineStream, source, out);
     if (source.readError == 0)
         give_back_unread(stream, source.unread);
-    set_report_buffer(nullptr);
     return {std::string(buffer.text, buffer.length), lseek(fd, 0, SEEK_CUR), source.readError};
 }
 
