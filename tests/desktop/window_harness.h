@@ -28,7 +28,7 @@ struct OpenOptions {
     bool clipboardViewer = false;
     const char* startupFile = nullptr;
     bool everyReport = false;
-    std::string_view prefix;   // the window's line prefix from the start on
+    std::string_view prefix = {};   // the window's line prefix from the start on
 };
 
 // The output the next windows write their default report with (nullptr:
