@@ -10,6 +10,8 @@
 #include "report_buffer.h"
 #include "report_count.h"
 #include "report_hint.h"
+#include "resource_ids.h"
+#include "resource_text.h"
 #include "system_clipboard.h"
 #include "text_report.h"
 
@@ -72,7 +74,7 @@ void load_log_file(const char* name)
     }
     std::FILE* file = open_log_file(name);
     if (!file) {
-        show_open_error("Cannot open file");
+        show_open_error(IDS_CANNOT_OPEN_FILE);
         return;
     }
     if (name != mainWindow.lastFile)
@@ -137,6 +139,6 @@ void decode_clipboard()
     mainWindow.decodingClipboard = false;
     if (mainWindow.everyReport)
         return;
-    show_report("Report from clipboard");
+    show_report(ResourceText(IDS_FROM_CLIPBOARD).c_str());
     hint_every_report(reports);
 }

@@ -10,6 +10,7 @@
 #include "prefix_options.h"
 #include "report_buffer.h"
 #include "resource_ids.h"
+#include "resource_text.h"
 #include "settings_file.h"
 
 #include <commctrl.h>
@@ -56,7 +57,7 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
     const char* prefixChoice = nullptr;
     const char* fileName = nullptr;
     if (!parse_desktop_options(arguments, prefixChoice, fileName, viewer, everyReport)) {
-        MessageBoxA(nullptr, DesktopUsage, "#qdw", MB_ICONINFORMATION | MB_SETFOREGROUND);
+        MessageBoxA(nullptr, DesktopUsage, ResourceText(IDS_PROGRAM_NAME).c_str(), MB_ICONINFORMATION | MB_SETFOREGROUND);
         return 0;
     }
 
@@ -97,11 +98,11 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
     SetLastError(0);
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     if (!InitCommonControlsEx(&controls))
-        show_system_error("cannot init common controls");
+        show_system_error(IDS_CANNOT_INIT_CONTROLS);
 
     HWND window = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
     if (!window) {
-        show_system_error("cannot create window");
+        show_system_error(IDS_CANNOT_CREATE_WINDOW);
         forget_run_texts();
         return 0;
     }

@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "report_files.h"
 #include "resource_ids.h"
+#include "resource_text.h"
 #include "system_clipboard.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ void on_every_report_read(HWND window)
         show_out_of_memory();
     } else if (mainWindow.everyReport && result) {
         shown() = std::move(result);
-        show_read("Report from clipboard");
+        show_read(ResourceText(IDS_FROM_CLIPBOARD).c_str());
     }
     if (beside.requestWaiting) {
         beside.requestWaiting = false;
@@ -202,7 +203,7 @@ void read_beside(std::string_view text)
     beside.result = std::make_unique<CallReports>();
     beside.running = true;
     HWND window = GetParent(mainWindow.reportBox);
-    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Reading every report..."));
+    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(ResourceText(IDS_READING_EVERY_REPORT).c_str()));
     // The prefix's text lives as long as the window, which waits for this
     // thread at its end.
     beside.thread = std::thread([window, findings = mainWindow.findings, prefix = report_prefix(),
@@ -230,7 +231,7 @@ void view_clipboard()
         read.summary.clear();
         clear_report_buffer(read.text);
         GrowingReportOutput(read.text).line({CannotOpenClipboard});
-        show_read("Report from clipboard");
+        show_read(ResourceText(IDS_FROM_CLIPBOARD).c_str());
         return;
     }
     const std::string_view text = clipboard.text();
@@ -242,7 +243,7 @@ void view_clipboard()
     // Read where it lies: the clipboard stays open for the reading.
     read_call_reports(text, reports(), mainWindow.findings, report_prefix());
     clipboard.close();
-    show_read("Report from clipboard");
+    show_read(ResourceText(IDS_FROM_CLIPBOARD).c_str());
 }
 
 void show_selected_call()

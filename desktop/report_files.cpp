@@ -5,6 +5,7 @@
 #include "decode_sources.h"
 #include "error_boxes.h"
 #include "main_window.h"
+#include "resource_ids.h"
 
 #include <commdlg.h>
 #include <string_view>
@@ -73,11 +74,11 @@ void save_after_dialog(HWND owner, Text text_now)
     HANDLE file = CreateFileA(mainWindow.saveDialogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        show_system_error("Cannot create file");
+        show_system_error(IDS_CANNOT_CREATE_FILE);
         return;
     }
     if (!write_report_file(file, report_prefix(), text.data(), static_cast<DWORD>(text.size())))
-        show_system_error("cannot save file");
+        show_system_error(IDS_CANNOT_SAVE_FILE);
     CloseHandle(file);
 }
 
@@ -98,10 +99,10 @@ void save_report(HWND owner)
     HANDLE file = CreateFileA(mainWindow.saveDialogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        show_system_error("Cannot create file");
+        show_system_error(IDS_CANNOT_CREATE_FILE);
         return;
     }
     if (!write_report_file(file, report_prefix(), text.data(), static_cast<DWORD>(length > 0 ? length : 0)))
-        show_system_error("cannot save file");
+        show_system_error(IDS_CANNOT_SAVE_FILE);
     CloseHandle(file);
 }

@@ -527,7 +527,7 @@ TEST_F(MainWindow, ErrorBoxesShowTheMessageAsCaptionAndTheErrorTextAsBody)
     for (const Case& c : cases) {
         ModalAnswerer box(IDOK, {}, {}, {true, nullptr});
         SetLastError(c.error);
-        show_system_error("cannot save file");
+        show_system_error(IDS_CANNOT_SAVE_FILE);
         ASSERT_TRUE(box.wait());
         EXPECT_FALSE(c.body.empty());
         EXPECT_EQ(box.seen().caption, "cannot save file");
@@ -539,7 +539,7 @@ TEST_F(MainWindow, ErrorBoxesShowTheMessageAsCaptionAndTheErrorTextAsBody)
     for (const auto& [error, body] : openCases) {
         ModalAnswerer box(IDOK, {}, {}, {true, nullptr});
         errno = error;
-        show_open_error("Cannot open file");
+        show_open_error(IDS_CANNOT_OPEN_FILE);
         ASSERT_TRUE(box.wait());
         EXPECT_EQ(box.seen().caption, "Cannot open file");
         EXPECT_EQ(box.seen().text, body);
