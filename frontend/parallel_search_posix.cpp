@@ -6,7 +6,7 @@
 #include "parallel_search_posix.h"
 
 #include "marker_search.h"
-#include "scanner.h"
+#include "report_markers.h"
 #include "stream_chunks.h"
 
 #include <algorithm>
@@ -22,15 +22,6 @@
 
 namespace {
 
-// Both marker forms end with this rare part and a blank: the search looks
-// for it, then for a whole form around it. ('<' is rare in logs, and the
-// search's filter on the middle and last characters passes over "<2A4D3262".)
-constexpr std::size_t MarkerTailAt = DiagMarker.find('<');
-constexpr std::string_view MarkerTail = DiagMarker.substr(MarkerTailAt, DiagMarker.size() - MarkerTailAt - 1);
-constexpr std::string_view MarkerForms[] = {DiagMarker, DiagMarkerNoSpace};
-static_assert(DiagMarker.substr(MarkerTailAt) == DiagMarkerNoSpace.substr(DiagMarkerNoSpace.find('<')));
-// Bytes past a block's last possible marker start that the block must see.
-constexpr std::size_t FormReach = std::max(DiagMarker.size(), DiagMarkerNoSpace.size()) - 1;
 constexpr off_t PieceText = ChunkSize - 1;
 
 struct RangeResult {
@@ -60,7 +51,7 @@ public:
     {
         std::vector<char> block;
         try {
-            block.resize(blockSize_ + FormReach);
+            block.resize(blockSize_ + MarkerReach);
         } catch (const std::bad_alloc&) {
             return;
         }
@@ -123,10 +114,10 @@ private:
             if (winner_.load() < range)
                 return;   // an earlier range holds a marker: this one does not matter
             const std::size_t own = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(blockSize_), end - at));
-            const std::size_t want = own + FormReach;   // the limit leaves room for it
+            const std::size_t want = own + MarkerReach;   // the limit leaves room for it
             if (!read_fully(block, want, at))
                 return;
-            const std::size_t marker = first_marker(std::string_view(block, want), own);
+            const std::size_t marker = first_marker_before(std::string_view(block, want), own);
             const std::size_t before = std::min(marker, own);
             if (const void* lf = memrchr(block, '\n', before))
                 result.lastLf = at + (static_cast<const char*>(lf) - block);
@@ -161,21 +152,12 @@ private:
         return true;
     }
 
-    // The first whole marker that begins before own in text, or npos.
-    static std::size_t first_marker(std::string_view text, std::size_t own)
+    // The first whole marker that begins before own in text, or npos: the
+    // reading's own search and forms.
+    static std::size_t first_marker_before(std::string_view text, std::size_t own)
     {
-        for (std::size_t from = 0;;) {
-            const std::size_t hit = find_needle(text.substr(from), MarkerTail);
-            if (hit == std::string_view::npos)
-                return hit;
-            const std::size_t tail = from + hit;
-            for (std::string_view form : MarkerForms) {
-                const std::size_t head = form.find('<');
-                if (tail >= head && tail - head < own && text.substr(tail - head, form.size()) == form)
-                    return tail - head;
-            }
-            from = tail + 1;
-        }
+        const std::size_t at = first_marker(text);
+        return at < own ? at : std::string_view::npos;
     }
 
     const int fd_;
@@ -216,7 +198,7 @@ off_t first_report_piece(int fd, off_t start, off_t end, const SearchPlan& plan,
 {
     // Every marker that begins before limit ends within the file; from
     // there on the decode itself looks, also at what the file grows by.
-    const off_t limit = end - static_cast<off_t>(FormReach);
+    const off_t limit = end - static_cast<off_t>(MarkerReach);
     if (limit <= start)
         return start;
     try {

@@ -18,17 +18,11 @@
 
 namespace {
 
-constexpr std::string_view MarkerStart = "DIAG";
-static_assert(DiagMarker.starts_with(MarkerStart) && DiagMarkerNoSpace.starts_with(MarkerStart));
-// Lines are skipped up to a whole marker, searched for by its rare tail.
-constexpr NeedleForms MarkerForms(DiagMarker, DiagMarkerNoSpace);
-static_assert(MarkerForms.start == MarkerStart);
-
 // Characters of the text before a marker kept for the report's header.
 constexpr std::size_t ContextKeep = 64;
 // What a long line without a marker hands on to its next piece: room for a
 // context and for a marker that the piece's end cut.
-constexpr std::size_t SeekOverlap = ContextKeep + DiagMarker.size() - 1;
+constexpr std::size_t SeekOverlap = ContextKeep + MarkerReach;
 // The start of a marker line, kept for the format errors of its later pieces.
 constexpr std::size_t MarkerLineRoom = 512;
 
@@ -71,13 +65,8 @@ bool is_rest_of_pair(const char* s, const char* end, bool afterEquals)
 // The first full marker in text, either form.
 const char* find_marker(const char* text, std::size_t size)
 {
-    const std::string_view line(text, size);
-    for (std::size_t at = line.find(MarkerStart); at != line.npos; at = line.find(MarkerStart, at + 1)) {
-        const std::string_view rest = line.substr(at);
-        if (rest.starts_with(DiagMarker) || rest.starts_with(DiagMarkerNoSpace))
-            return text + at;
-    }
-    return nullptr;
+    const std::size_t at = first_marker({text, size});
+    return at == std::string_view::npos ? nullptr : text + at;
 }
 
 struct Report {
@@ -205,8 +194,7 @@ void EveryReport::seek(LinePiece& piece)
         reader_.give_back(piece.size - (at - ContextKeep));
         return;
     }
-    const std::size_t pairs =
-        at + (std::string_view(marker).starts_with(DiagMarker) ? DiagMarker.size() : DiagMarkerNoSpace.size());
+    const std::size_t pairs = at + marker_length({marker, piece.size - at});
     const HexNumber firstKey = is_hex_digit(piece.text[pairs]) ? read_hex_number(piece.text + pairs) : HexNumber{0, 0};
     // An answer begins again with the key its first line began with: a new
     // answer after one that never got its OK.

@@ -2,7 +2,7 @@
 // it needs little stack and no heap.
 #include "first_report.h"
 
-#include "marker_search.h"
+#include "report_markers.h"
 
 #include <cstring>
 #include <memory>
@@ -11,12 +11,7 @@
 namespace {
 
 // Until the first marker line, a chunk matters only if a line in it can begin
-// with a marker, and so holds a whole one; both markers hold this. It begins
-// with '<', which is rare in logs; the search also filters on its middle and
-// last characters.
-constexpr std::string_view MarkerCore = "<2A4D3263";
-static_assert(DiagMarker.find(MarkerCore) != DiagMarker.npos &&
-              DiagMarkerNoSpace.find(MarkerCore) != DiagMarkerNoSpace.npos);
+// with a marker, and so holds a whole one, and with it MarkerCore.
 
 // Hands the scanner's messages to the writer, after the report has begun:
 // the first marker line is found within a scan, and its own pairs may

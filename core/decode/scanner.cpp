@@ -25,11 +25,6 @@ bool matches_timestamp(const char* text)
     return true;
 }
 
-bool starts_with(const char* text, std::string_view prefix)
-{
-    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
-}
-
 void report(ScanState& state, std::initializer_list<std::string_view> text)
 {
     state.messages->message(LinePieces(text.begin(), text.size()));
@@ -134,12 +129,9 @@ PieceScan scan_piece(ScanState& state, char* piece, LineTail continued, const ch
             scan.okSeen = true;
             return scan;
         }
-        char* pairs;
-        if (starts_with(line, DiagMarker))
-            pairs = line + DiagMarker.size();
-        else if (starts_with(line, DiagMarkerNoSpace))
-            pairs = line + DiagMarkerNoSpace.size();
-        else {
+        const std::size_t marker = marker_length(line);
+        char* pairs = line + marker;
+        if (marker == 0) {
             if (!p)
                 scan.tail = LineTail::OtherLine;
             continue;
@@ -166,8 +158,3 @@ std::size_t timestamp_length(const char* text)
     return matches_timestamp(text) ? TimestampTemplate.size() : 0;
 }
 
-std::size_t find_report_marker(std::string_view text)
-{
-    const std::size_t start = find_needle(text, DiagMarker);
-    return start != std::string_view::npos ? start : find_needle(text, DiagMarkerNoSpace);
-}

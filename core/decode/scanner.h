@@ -3,12 +3,10 @@
 #pragma once
 
 #include "line_output.h"
+#include "report_markers.h"
 #include "slots.h"
 
 #include <string_view>
-
-inline constexpr std::string_view DiagMarker = "DIAG <2A4D3263 ";
-inline constexpr std::string_view DiagMarkerNoSpace = "DIAG<2A4D3263 ";
 
 // Where the scanner's messages go: to the reading that runs it, which knows
 // the input line and hands them on to its report writer.
@@ -59,7 +57,3 @@ PieceScan scan_piece(ScanState& state, char* piece, LineTail continued, const ch
 
 // Length of the log time stamp at the start of text, 0 when there is none.
 std::size_t timestamp_length(const char* text);
-
-// Where the first DiagMarker in text begins, else the first
-// DiagMarkerNoSpace, else npos.
-std::size_t find_report_marker(std::string_view text);

@@ -272,6 +272,12 @@ SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCo
     return FormSearch<true>(text, forms, lines).run();
 }
 
+SearchStop find_forms(std::string_view text, const NeedleForms& forms)
+{
+    LineCount unused;
+    return FormSearch<false>(text, forms, unused).run();
+}
+
 void count_line_ends(std::string_view text, LineCount& lines)
 {
     std::size_t i = 0;

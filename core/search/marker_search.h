@@ -64,6 +64,9 @@ struct SearchStop {
 // text are found.
 SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines);
 
+// Searches text for the first whole form, which must lie within text.
+SearchStop find_forms(std::string_view text, const NeedleForms& forms);
+
 // Where the line that holds position at begins: after the last line end
 // before at, or 0.
 std::size_t line_start_before(std::string_view text, std::size_t at);

@@ -148,12 +148,12 @@ def check_options(log):
         (["-WHY", log], reference),
         (["--why", log], reference),
         ([log, "-why"], reference),
-        (["-why", "-why", log], rejected),
+        (["-why", "-why", log], (b"", rejected[1].replace(b"-all", b"-why", 1), 1)),
         (["-why", "-h"], result(["-all", "-h"])),
         (["-whyx"], (b"cannot open file -whyx: No such file or directory\n", b"", 1)),
         (["-prefix", "-why", log], result(["+-why", log])),
     ]
-    if reference[2] != 0 or rejected[2] != 1 or not rejected[1].startswith(b"Usage: "):
+    if reference[2] != 0 or rejected[2] != 1 or not rejected[1].startswith(b"-all is given twice\nUsage: "):
         fail("options: the references", repr((reference[1:], rejected)))
     for args, want in rows:
         got = result(args)
@@ -177,7 +177,8 @@ def check_files(every):
     if not both or both != findings(["-all", "-why", every]) + findings(["-all", "-why", other]):
         fail("-all -why with two files", repr(both[:5]))
     alone = run(QD + ["-why", every, other])
-    if alone.returncode != 1 or alone.stdout != b"" or not alone.stderr.startswith(b"Usage: "):
+    if alone.returncode != 1 or alone.stdout != b"" or not alone.stderr.startswith(
+            b"-why takes one file in the default mode: add -all\nUsage: "):
         fail("-why with two files is rejected", repr((alone.stdout[:100], alone.stderr[:100])))
     return 2
 
