@@ -4,6 +4,7 @@
 // without asking for its encoding.
 #pragma once
 
+#include "call_table.h"
 #include "key_table.h"
 #include "report_findings.h"
 #include "report_writer.h"
@@ -19,7 +20,8 @@ inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The names of the columns, in order: report, file, line, time, context, ok,
 // then one per value of every reported item (a two-value item as two
-// columns, e.g. tx_data_rate_last and tx_data_rate_init), then messages.
+// columns, e.g. tx_data_rate_last and tx_data_rate_init), then messages;
+// then the call's end, cause and cause_code as the call table has them.
 const std::vector<std::string>& csv_columns();
 
 // Appends field as a CSV field: 8-bit text as UTF-8 (bytes 0x80 to 0xFF as
@@ -57,4 +59,5 @@ private:
     std::string messages_;
     std::string record_;
     std::unique_ptr<ReportFindings> findings_;
+    CallRowBuilder call_;
 };
