@@ -94,8 +94,16 @@ int main(int argc, char** argv)
             else
                 std::printf("cannot read input: %.*s\n", static_cast<int>(problem.size()), problem.data());
             status = 1;
-        } else if (!compressed) {
-            give_back_unread(input, source.unread);
+        } else {
+            if (!compressed)
+                give_back_unread(input, source.unread);
+            // A word on what the default decode of a log does not show, where
+            // the build can say it; standard output stays as it is.
+            const ReportModes modes = report_modes();
+            if (modes.hint && options.input_file()) {
+                out.flush();
+                modes.hint(options.input_file(), room.state.diagSeen ? 1 : 0);
+            }
         }
     }
     if (input != stdin)

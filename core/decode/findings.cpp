@@ -385,8 +385,8 @@ bool symbol_rate(const Values& v, Draft& d)
     for (std::size_t i = 0; i < std::size(Directions); ++i) {
         if (!caps[i] || (i != 0 && caps[0] && caps[0]->symbols == caps[i]->symbols))
             continue;
-        d.put(i != 0 && caps[0] ? ", at " : "at ").number(caps[i]->symbols);
-        d.put(" symbols/s the line allows at most ").number(caps[i]->rate);
+        d.put(i != 0 && caps[0] ? ", at " : "at ").number(static_cast<long>(caps[i]->symbols));
+        d.put(" symbols/s the line allows at most ").number(static_cast<long>(caps[i]->rate));
     }
     d.put("; a good line keeps 3200 symbols/s or more");
     d.item(SymbolRateRow);
@@ -403,7 +403,7 @@ bool rate_held_down(const Values& v, Draft& d)
         if (!cap || !last || *last + HeldDownBy > cap->rate)
             continue;
         d.separate(", ").put(dir.name).put(" ran ").put(v.shown(dir.rateRow, Slot::First));
-        d.put(" where ").number(cap->symbols).put(" symbols/s allows ").number(cap->rate);
+        d.put(" where ").number(static_cast<long>(cap->symbols)).put(" symbols/s allows ").number(static_cast<long>(cap->rate));
         d.item(dir.rateRow);
         d.item(SymbolRateRow);
     }

@@ -2,6 +2,7 @@
 // report as they pass, then shown through short names and fixed columns.
 #include "call_table.h"
 
+#include "file_names.h"
 #include "findings_text.h"
 #include "key_rows.h"
 #include "item_numbers.h"
@@ -89,25 +90,6 @@ void append_number(std::string& out, std::uint64_t n)
     out += number_text(n, digits);
 }
 
-bool is_control(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-// Control bytes would act on the terminal; they are shown as '?'.
-void append_shown(std::string& out, std::string_view text)
-{
-    while (!text.empty()) {
-        const auto control = std::find_if(text.begin(), text.end(), is_control);
-        out.append(text.begin(), control);
-        if (control == text.end())
-            break;
-        out += '?';
-        text.remove_prefix(static_cast<std::size_t>(control - text.begin()) + 1);
-    }
-}
-
 void append_table_line(std::string& line, const auto& cellOf)
 {
     for (const CallColumnFormat& format : CallColumns) {
@@ -117,7 +99,7 @@ void append_table_line(std::string& line, const auto& cellOf)
         const std::size_t pad = format.width > cell.size() ? format.width - cell.size() : 0;
         if (format.rightAligned)
             line.append(pad, ' ');
-        append_shown(line, cell);
+        append_shown_name(line, cell);
         if (!format.rightAligned)
             line.append(pad, ' ');
     }
@@ -137,7 +119,7 @@ constexpr std::size_t FindingsAt = [] {
 void append_findings_cell(std::string& line, std::string_view cell)
 {
     line.resize(std::max(line.size() + 1, FindingsAt), ' ');
-    append_shown(line, cell);
+    append_shown_name(line, cell);
 }
 
 } // namespace
@@ -359,7 +341,7 @@ void CallTableWriter::end_report(const ReportHead& head)
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
     if (!headingWritten_ && !name.empty()) {
         std::string line;
-        append_shown(line, name);
+        append_shown_name(line, name);
         line += ':';
         write_line(line);
     }
@@ -377,7 +359,7 @@ void CallTableWriter::end_input(std::uint64_t reports)
     if (reports == 0) {
         std::string line;
         if (!inputName_.empty()) {
-            append_shown(line, inputName_);
+            append_shown_name(line, inputName_);
             line += ": ";
         }
         line += NoReportFound;
