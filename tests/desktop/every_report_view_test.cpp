@@ -9,7 +9,6 @@
 #include "banner.h"
 #include "call_list.h"
 #include "every_report_view.h"
-#include "line_output.h"
 #include "message_loop.h"
 #include "resource_ids.h"
 
@@ -293,7 +292,7 @@ TEST_F(EveryReportView, SaveAllReportsWritesTheConsolesTextAndCopyTheReportShown
     TestWindow w({false, path.c_str(), true});
     pump_pending();
     const NativeReports expected = native("calls.log");
-    set_line_prefix("MDM ");
+    w.set_prefix("MDM ");
     load_log_file(path.c_str());   // with the prefix in force
     pump_pending();
     std::ifstream mdm(expectations() + "calls.log.mdm.all", std::ios::binary);
