@@ -21,3 +21,9 @@ add_test(NAME web_html_report COMMAND ${QD_NODE} ${web_test}/html_report_test.js
     --qd ${QD_NATIVE_QD} --examples ${PROJECT_SOURCE_DIR}/examples --work ${web_work}/html)
 set_tests_properties(web_html_report PROPERTIES
     FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
+
+# A short run of the benchmark on the trees just built, so that it cannot
+# break unseen; its figures are not checked, its comparisons with qd are.
+add_test(NAME web_bench_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-bench --no-build
+    --size 2 --reports 40 --runs 1 --page-size 2 --work ${web_work}/bench)
+set_tests_properties(web_bench_short PROPERTIES FIXTURES_REQUIRED web_npm TIMEOUT 600)

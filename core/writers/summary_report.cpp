@@ -16,7 +16,6 @@
 namespace {
 
 constexpr std::size_t TopCount = 3;
-constexpr std::size_t TableWidth = 132;
 
 std::optional<std::uint32_t> rate_of(const CallPair& pair)
 {

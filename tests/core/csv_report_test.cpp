@@ -79,7 +79,7 @@ TEST(Csv, OneRecordPerReport)
     StringOutput out;
     CsvWriter csv(out);
     drive_writer(csv, {{first, "0=10 1=5 2=5 18=4A07F05A 34=79E0 60=3C FF=\"a b\"", {}},
-                       {second, "10=30 34=6", {"line 20 continues on line 21 (split record): values shown as read!",
+                       {second, "10=30 34=6", {"line 20 continues on line 21 (split record): read as one",
                                                "unrecognized key 7!"}}});
 
     const auto& columns = csv_columns();
@@ -115,7 +115,7 @@ TEST(Csv, OneRecordPerReport)
     }
     // Then the messages, and the call's end and cause as the call table has them.
     one += ",,failed,carrier lost,60\r\n";
-    two += ",\"line 20 continues on line 21 (split record): values shown as read!\nunrecognized key 7!\",,,\r\n";
+    two += ",\"line 20 continues on line 21 (split record): read as one\nunrecognized key 7!\",,,\r\n";
     EXPECT_EQ(records, one + two);
 }
 

@@ -82,11 +82,11 @@ TEST(JsonCallFields, TheCallAsTheCallTableHasIt)
          R"({"setup":"data answer","tx_mod":"V.34","rx_mod":"V.90 I1","tx_bps":[28800,31200],)"
          R"("rx_bps":[50603,50603],"retrains":[2,1],"renegs":[0,0],"end":"normal","cause":"DTE hangup",)"
          R"("cause_code":81,"notes":[]})"},
-        {cut, "34=FFFF 60=3D", {"line 20 continues on line 21 (split record): values shown as read!"},
+        {cut, "34=FFFF 60=3D", {"line 20 continues on line 21 (split record): read as one"},
          R"({"setup":null,"tx_mod":null,"rx_mod":null,"tx_bps":[null,null],"rx_bps":[null,null],)"
          R"("retrains":[null,null],"renegs":[null,null],"end":"failed","cause":"training failed",)"
          R"("cause_code":61,"notes":["no OK","split"]})"},
-        {named("", ""), "", {"line 3 continues on line 4 (split record): values shown as read!"},
+        {named("", ""), "", {"line 3 continues on line 4 (split record): read as one"},
          R"({"setup":null,"tx_mod":null,"rx_mod":null,"tx_bps":[null,null],"rx_bps":[null,null],)"
          R"("retrains":[null,null],"renegs":[null,null],"end":null,"cause":null,"cause_code":null,)"
          R"("notes":["split"]})"},
