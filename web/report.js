@@ -28,6 +28,9 @@
       .concat(meta.columns.map((column, at) => ({title: column.title, right: column.right, cell: (c) => c.c[at]})));
   if (meta.why)
     columns.push({title: 'Why', cell: (c) => c.w});
+  // Each column's class, from its title ("TX bps L/I": col-tx-bps-l-i), so
+  // that a narrow screen can keep the columns that say how a call ended.
+  const columnClass = (column) => 'col-' + column.title.toLowerCase().replace(/[^a-z0-9#]+/g, '-').replace('#', 'number');
   const TimeColumn = meta.columns.findIndex((column) => column.title === 'Time') + 1;
   let shown = [];         // the calls that pass the filter, in the table's order
   let shownRows = 0;
@@ -155,8 +158,7 @@
       });
       th.setAttribute('aria-sort', at !== sortColumn ? 'none' : sortDown ? 'descending' : 'ascending');
       th.append(button);
-      if (column.right)
-        th.className = 'number';
+      th.className = columnClass(column) + (column.right ? ' number' : '');
       return th;
     }));
   }
@@ -176,8 +178,7 @@
         const td = document.createElement('td');
         td.textContent = column.cell(c);
         td.hidden = n === 0 && !severalFiles;
-        if (column.right)
-          td.className = 'number';
+        td.className = columnClass(column) + (column.right ? ' number' : '');
         tr.append(td);
       });
       fragment.append(tr);
@@ -202,7 +203,7 @@
       days.set(c.day, d);
     }
     const names = [...days.keys()].sort();
-    const width = 800, height = 220, left = 56, right = 56, top = 20, bottom = 40;
+    const width = 800, height = 220, left = 64, right = 84, top = 20, bottom = 40;
     const plot = width - left - right, tall = height - top - bottom;
     const most = Math.max(1, ...names.map((n) => days.get(n).calls));
     const fastest = Math.max(1, ...names.map((n) => lowerMedian(days.get(n).tx) || 0));
