@@ -374,6 +374,12 @@ std::string call_table_key(const CallRow& call)
     return line;
 }
 
+bool is_call_table_line(std::string_view line, std::string_view key)
+{
+    constexpr std::size_t AfterFile = CallFileWidth + 1;
+    return line.starts_with(key) || (line.size() > AfterFile && line.substr(AfterFile).starts_with(key));
+}
+
 void CallTableWriter::begin_report(const ReportHead& head)
 {
     if (findings_)

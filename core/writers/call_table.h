@@ -211,3 +211,6 @@ std::string call_table_line(const CallRow& call);
 // What the line of a call begins with in either table: its number, line and
 // time, which tell it from every other line of the table.
 std::string call_table_key(const CallRow& call);
+// Whether line is the table's line of the call whose key is key: it begins
+// with the key, or does after a File column.
+bool is_call_table_line(std::string_view line, std::string_view key);

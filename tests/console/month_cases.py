@@ -420,6 +420,12 @@ def check_sorts(qd, tmp, names, files):
         rows = [(line[:16].rstrip(), int(line[17:21])) for line in table[1:-1]]
         shown = [(f if len(f) <= 16 else "..." + f[-13:], n) for f, n in want]
         check(rows == shown, "-calls --sort=%s: the order, a File column" % sort, (rows[:5], shown[:5]))
+    # Colour marks the line of a FAILED call in red, with a File column and
+    # in any order.
+    for args in (["-calls"], ["-calls", "--sort=time"]):
+        lines = run(qd + args + ["--color=always"] + names, cwd=tmp).stdout.decode("latin-1").splitlines()
+        red = [line.startswith("\x1b[31m") for line in lines if " FAILED " in line]
+        check(red and all(red), " ".join(args) + " --color=always: FAILED lines in red", sum(red))
     files_sorted = run(qd + ["-summary", "-csv", "--sort=file"] + names, cwd=tmp)
     _, got = csv_groups(files_sorted.stdout)
     check(got == sorted(got) and len(got) == len(names), "-summary --sort=file: by name", got[:5])
