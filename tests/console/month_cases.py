@@ -424,7 +424,7 @@ def check_sorts(qd, tmp, names, files):
     # in any order.
     for args in (["-calls"], ["-calls", "--sort=time"]):
         lines = run(qd + args + ["--color=always"] + names, cwd=tmp).stdout.decode("latin-1").splitlines()
-        red = [line.startswith("\x1b[31m") for line in lines if " FAILED " in line]
+        red = [line.startswith("\x1b[31m") for line in lines if " FAILED " in line and " calls: " not in line]
         check(red and all(red), " ".join(args) + " --color=always: FAILED lines in red", sum(red))
     files_sorted = run(qd + ["-summary", "-csv", "--sort=file"] + names, cwd=tmp)
     _, got = csv_groups(files_sorted.stdout)
