@@ -4,6 +4,7 @@
 #include "call_sort.h"
 #include "call_table.h"
 #include "csv_report.h"
+#include "html_report.h"
 #include "summary_report.h"
 
 #include "writer_driver.h"
@@ -283,6 +284,47 @@ TEST(CallViews, OptionValues)
     EXPECT_EQ(cause_named("70000"), std::nullopt);
     EXPECT_TRUE(is_rule_id("who_ended"));
     EXPECT_FALSE(is_rule_id("who"));
+}
+
+} // namespace
+
+namespace {
+
+std::size_t count_of(const std::string& text, std::string_view what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(CallViews, HtmlReportKeepsTheLogsTextInsideItsData)
+{
+    StringOutput out;
+    HtmlReportWriter html(out, true);
+    const std::vector<DrivenReport> reports = {
+        {head(1, "</script><script>alert(1)</script> <!--", "a</script>.log"), "1=7 34=2580 60=3C", {"note </b>"}},
+    };
+    std::string page = driven_lines(html, out, reports, "a</script>.log");
+    html.end_run();
+    page += out.take();
+    // The data, the chart's script and the report's script: three elements,
+    // each ended once; no '<' of the log stands in the page as it was.
+    EXPECT_EQ(count_of(page, "</script>"), 3u);
+    EXPECT_EQ(count_of(page, "alert(1)"), 1u);
+    EXPECT_EQ(count_of(page, "<!--"), 0u);
+    const std::size_t data = page.find("<script type=\"application/json\" id=\"qd-data\">");
+    ASSERT_NE(data, std::string::npos);
+    const std::string json = page.substr(data, page.find("</script>", data) - data);
+    EXPECT_NE(json.find(R"({"file":"a\u003c/script>.log"})"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("f":1,"k":"carrier lost","w":"1: failure: termination cause 0x3C)"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("m":["note \u003c/b>"])"), std::string::npos) << json;
+    // The page's own parts, each once, and no address to fetch.
+    EXPECT_EQ(count_of(page, "<style>"), 1u);
+    EXPECT_EQ(count_of(page, "drawChart"), 2u);   // defined by the chart, called by the report
+    EXPECT_EQ(count_of(page, "http://"), 1u);     // the SVG namespace of the chart, a name, never fetched
+    EXPECT_EQ(count_of(page, "src="), 0u);
 }
 
 } // namespace
