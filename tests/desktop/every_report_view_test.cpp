@@ -212,7 +212,7 @@ TEST_F(EveryReportView, TurnedOnAndOffByCommandAndKeyAndTheDefaultViewComesBack)
     EXPECT_FALSE(menu_checked(IDM_EVERY_REPORT));
     EXPECT_FALSE(IsWindowVisible(mainWindow.callList));
     EXPECT_EQ(w.report_box_text(), defaultReport);
-    EXPECT_EQ(w.status_text(0), path);
+    EXPECT_EQ(w.status_text(0), "1 of 4 reports: Every Report (F4) shows them all");   // calls.log's
 }
 
 TEST_F(EveryReportView, KeysMoveThroughTheCallsAndReachTheReportBox)
@@ -363,8 +363,8 @@ TEST_F(EveryReportView, LongClipboardTextIsReadBesideTheWindowAndRequestsMeanwhi
     set_clipboard_text(lots);
     w.command(IDM_PROCESS_CLIPBOARD);
     w.command(IDM_EVERY_REPORT);
-    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == "Report from clipboard" && !mainWindow.everyReport; },
-                           60000));
+    const std::string hint = "1 of " + std::to_string(lotsOfCalls) + " reports: Every Report (F4) shows them all";
+    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == hint && !mainWindow.everyReport; }, 60000));
     pump_until([&] { return w.report_box_text().find("Diag Command") != std::string::npos; }, 60000);
     EXPECT_EQ(w.report_box_text().find("Report 1"), std::string::npos);
     EXPECT_EQ(row_count(), 0);
