@@ -164,7 +164,8 @@ void HtmlReportWriter::message(LinePieces text, std::uint64_t)
 void HtmlReportWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
     builder_.row(r);
-    found_.row(slots);
+    if (findings_)
+        found_.row(slots);
     rows_ += rows_.empty() ? "[" : ",[";
     append_number(rows_, r.row);
     rows_ += ',';
