@@ -1,5 +1,5 @@
 // Keys that compare as text: a call without the value sorts after those
-// with one; ties keep the input's order (a stable sort).
+// with one; ties keep the input's order.
 #include "call_sort.h"
 
 #include "call_table.h"
@@ -23,12 +23,16 @@ void HoldingOutput::end_hold()
     for (std::size_t i = 0; i + 1 < pending_.size(); ++i)
         pass(pending_[i]);
     held_.push_back(std::move(pending_.back()));
+    held_.back().place = held_.size();
     pending_.clear();
 }
 
 void HoldingOutput::release()
 {
-    std::stable_sort(held_.begin(), held_.end(), [](const Held& a, const Held& b) { return a.key < b.key; });
+    // Equal keys in the order they came: by their place, which sort() needs
+    // no buffer for.
+    std::sort(held_.begin(), held_.end(),
+              [](const Held& a, const Held& b) { return a.key != b.key ? a.key < b.key : a.place < b.place; });
     for (const Held& piece : held_)
         pass(piece);
     held_.clear();

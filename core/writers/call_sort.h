@@ -31,6 +31,7 @@ private:
         std::string key;
         std::string text;
         bool bytes;
+        std::size_t place = 0;   // among the held, counted from 1
     };
 
     void put_line(std::string_view prefix, LinePieces pieces) override;

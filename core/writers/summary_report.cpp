@@ -78,7 +78,8 @@ std::vector<std::size_t> top_of(const std::array<std::uint64_t, N>& counts)
 {
     std::vector<std::size_t> order(N);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return counts[a] != counts[b] ? counts[a] > counts[b] : a < b; });
     std::size_t n = 0;
     while (n < order.size() && n < TopCount && counts[order[n]] != 0)
         ++n;
@@ -318,6 +319,8 @@ std::vector<const SummaryGroup*> SummaryWriter::ordered() const
     std::vector<const SummaryGroup*> order;
     for (const SummaryGroup& g : groups_)
         order.push_back(&g);
+    // Groups that tie on a key keep the order they were first seen in (their
+    // place in groups_).
     const auto worse = [](const SummaryGroup* a, const SummaryGroup* b) {
         const std::uint64_t left = a->failed * b->calls;
         const std::uint64_t right = b->failed * a->calls;
@@ -338,16 +341,18 @@ std::vector<const SummaryGroup*> SummaryWriter::ordered() const
         std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->name < b->name; });
         break;
     case CallSort::Time:
-        std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return earlier(a->first, b->first); });
+        std::sort(order.begin(), order.end(), [](auto* a, auto* b) {
+            return earlier(a->first, b->first) || (!earlier(b->first, a->first) && a < b);
+        });
         break;
     case CallSort::Rate: {
         std::vector<std::pair<std::optional<std::uint32_t>, const SummaryGroup*>> keyed;
         for (const SummaryGroup* g : order)
             keyed.emplace_back(median(g), g);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
             if (a.first.has_value() != b.first.has_value())
                 return a.first.has_value();
-            return a.first.value_or(0) < b.first.value_or(0);
+            return a.first != b.first ? a.first.value_or(0) < b.first.value_or(0) : a.second < b.second;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i)
             order[i] = keyed[i].second;
@@ -358,11 +363,11 @@ std::vector<const SummaryGroup*> SummaryWriter::ordered() const
             const auto top = top_of(g->causes);
             return top.empty() ? std::string() : std::string(CauseShortNames[top[0]].text);
         };
-        std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) {
+        std::sort(order.begin(), order.end(), [&](auto* a, auto* b) {
             const std::string left = cause(a), right = cause(b);
             if (left.empty() != right.empty())
                 return right.empty();
-            return left < right;
+            return left != right ? left < right : a < b;
         });
         break;
     }
