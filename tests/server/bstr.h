@@ -17,3 +17,10 @@ struct Bstr {
     Bstr& operator=(const Bstr&) = delete;
     std::string str() const;
 };
+
+// A BSTR whose header claims 0x7FFFFFFF units, too long for any conversion;
+// its text is never read. Pass text.
+struct TooLongBstr {
+    DWORD bytes = 0xFFFFFFFEu;
+    wchar_t text[2] = {L'x', L'\0'};
+};

@@ -136,11 +136,7 @@ TEST(DiagObject, FailedPrefixReplacementKeepsTheOldPrefix)
         EXPECT_EQ(diag->put_Prefix(replacement.text), E_OUTOFMEMORY);
     }
     ASSERT_NO_FATAL_FAILURE(expect_prefix(diag, "> "));
-    // A BSTR header claiming 0x7FFFFFFF units; its text is never read.
-    struct {
-        DWORD bytes;
-        wchar_t text[2];
-    } tooLong{0xFFFFFFFEu, {L'x', L'\0'}};
+    TooLongBstr tooLong;
     Bstr report;
     EXPECT_EQ(diag->get_QDDiag(tooLong.text, &report.text), E_OUTOFMEMORY);
     EXPECT_EQ(report.text, nullptr);

@@ -170,11 +170,7 @@ TEST(EveryReportObject, FailedAllocationsGiveOutOfMemoryAndNoText)
         EXPECT_EQ(diag->get_AllReports(longer.text, &answer.text), E_OUTOFMEMORY);
         EXPECT_EQ(answer.text, nullptr);
     }
-    // A BSTR header claiming 0x7FFFFFFF units; its text is never read.
-    struct {
-        DWORD bytes;
-        wchar_t text[2];
-    } tooLong{0xFFFFFFFEu, {L'x', L'\0'}};
+    TooLongBstr tooLong;
     Bstr answer;
     EXPECT_EQ(diag->get_AllReports(tooLong.text, &answer.text), E_OUTOFMEMORY);
     EXPECT_EQ(answer.text, nullptr);
