@@ -169,10 +169,7 @@ TEST(DiagObject, AwkwardInput)
 TEST(DiagObject, InterfacesAndIdentity)
 {
     IQDDiag* diag = new_instance();
-    IUnknown* unknown = nullptr;
-    IDispatch* dispatch = nullptr;
-    ASSERT_NO_FATAL_FAILURE(query_same_object(diag, IID_IUnknown, reinterpret_cast<void**>(&unknown)));
-    ASSERT_NO_FATAL_FAILURE(query_same_object(diag, IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
+    ASSERT_NO_FATAL_FAILURE(expect_one_object(diag, {IID_IUnknown, IID_IDispatch}));
     void* none = reinterpret_cast<void*>(1);
     EXPECT_EQ(diag->QueryInterface(IID_ISupportErrorInfo, &none), E_NOINTERFACE);
     EXPECT_EQ(none, nullptr);
@@ -180,8 +177,6 @@ TEST(DiagObject, InterfacesAndIdentity)
     EXPECT_EQ(diag->GetTypeInfoCount(&count), S_OK);
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(diag->GetTypeInfo(0, 0, nullptr), E_POINTER);
-    unknown->Release();
-    dispatch->Release();
     EXPECT_EQ(diag->Release(), 0u);
 }
 

@@ -48,12 +48,7 @@ std::string with_banner(const std::string& prefix, const std::string& body)
 TEST(EveryReportObject, OneObjectBehindBothInterfaces)
 {
     IQDDiag2* diag = new_instance();
-    IQDDiag* old = nullptr;
-    IDispatch* dispatch = nullptr;
-    ASSERT_NO_FATAL_FAILURE(query_same_object(diag, IID_IQDDiag, reinterpret_cast<void**>(&old)));
-    ASSERT_NO_FATAL_FAILURE(query_same_object(diag, IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
-    old->Release();
-    dispatch->Release();
+    ASSERT_NO_FATAL_FAILURE(expect_one_object(diag, {IID_IQDDiag, IID_IDispatch}));
     EXPECT_EQ(diag->Release(), 0u);
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 // Through the interface asked for; nullptr, and a failed check, when it
 // cannot be made.
 template <class Interface>
@@ -15,9 +18,17 @@ Interface* in_process_instance(REFIID iid)
     return diag;
 }
 
-// Asks object for iid into got, which must be the same object.
-inline void query_same_object(IUnknown* object, REFIID iid, void** got)
+// Asks object for each interface, which must be the object itself, and
+// releases what it got once all are asked for.
+inline void expect_one_object(IUnknown* object, std::initializer_list<IID> iids)
 {
-    ASSERT_EQ(object->QueryInterface(iid, got), S_OK);
-    EXPECT_EQ(*got, static_cast<void*>(object));
+    std::vector<IUnknown*> got;
+    for (const IID& iid : iids) {
+        void* asked = nullptr;
+        ASSERT_EQ(object->QueryInterface(iid, &asked), S_OK);
+        got.push_back(static_cast<IUnknown*>(asked));
+        EXPECT_EQ(asked, static_cast<void*>(object));
+    }
+    for (IUnknown* held : got)
+        held->Release();
 }
