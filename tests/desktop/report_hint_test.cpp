@@ -55,7 +55,7 @@ TEST(ReportHint, ClipboardAtTheFirstStart)
     const struct { std::string text; std::string part0; } cases[] = {
         {"x\r\n[1] DIAG<2A4D3263 0=10 1=4 60=3D>\r\n", "Report from clipboard"},
         {OtherStamps, "1 of 2 reports: Every Report (F4) shows them all"},
-        {NoReport, "Drop a log on the window, open one with Ctrl+L, or copy one and press F5"},
+        {NoReport, OpenLogHint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

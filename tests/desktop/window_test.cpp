@@ -89,8 +89,7 @@ TEST_F(MainWindow, StartUpDecodesInTheOrderOfTheMode)
         }
         expect_shown(w, c.file ? body : NoStatistics);
         // A first start with nothing to show says how to open a log.
-        EXPECT_EQ(w.status_text(0),
-                  c.file ? log.path() : "Drop a log on the window, open one with Ctrl+L, or copy one and press F5");
+        EXPECT_EQ(w.status_text(0), c.file ? log.path() : OpenLogHint);
         EXPECT_EQ(w.status_text(1), c.viewer ? "Clipboard Viewer On" : "Clipboard Viewer Off");
         EXPECT_EQ(w.viewer_checked(), c.viewer);
         EXPECT_EQ(mainWindow.clipboardViewer, c.viewer);
