@@ -366,7 +366,7 @@ async function main() {
     check(`requests: only the page's own files (${requests.length} recorded)`,
           foreign.length ? foreign.join(', ') : null);
     const pageFiles = new Set(requests.filter((url) => url.startsWith('file:')).map((url) => path.basename(new URL(url).pathname)));
-    check('requests: the page loaded its files', ['index.html', 'style.css', 'qd-worker.js', 'chart.js', 'page.js']
+    check('requests: the page loaded its files', ['index.html', 'style.css', 'qd-worker.js', 'chart.js', 'report.js', 'page.js']
           .every((name) => pageFiles.has(name)) ? null : [...pageFiles].join(', '));
     check('no script errors on the page', errors.length ? errors.join('; ') : null);
 
