@@ -38,14 +38,17 @@ function readSet() {
       return;
     const log = logs.find((entry) => !(entry.sets && entry.sets[mode]));
     if (!log) {
+      if (setWorker) {
+        setWorker.terminate();
+        setWorker = null;
+      }
       showSet(mode);
       return;
     }
     $('set-status').textContent = `Reading log ${logs.indexOf(log) + 1} of ${logs.length}: ${log.name}…`;
-    setWorker = new Worker(workerUrl);
+    // One worker reads the logs one after another.
+    setWorker = setWorker || new Worker(workerUrl);
     const done = (answer) => {
-      setWorker.terminate();
-      setWorker = null;
       log.sets = log.sets || [];
       log.sets[mode] = answer;
       next();
@@ -58,7 +61,12 @@ function readSet() {
       else if (event.data.failed)
         done({failed: event.data.failed});
     };
-    setWorker.onerror = (event) => done({failed: event.message});
+    setWorker.onerror = (event) => {
+      // A worker that failed is not asked again.
+      setWorker.terminate();
+      setWorker = null;
+      done({failed: event.message});
+    };
     setWorker.postMessage({log: log.blob, name: log.named ? log.name : '', why: mode, set: 1});
   };
   next();

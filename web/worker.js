@@ -271,10 +271,14 @@ function htmlParts(text) {
           tail: text.slice(end)};
 }
 
+let moduleMade = null;
 async function decode(file, name, why, set) {
   Passes = set ? SetPasses : LogPasses;
   log = await logOf(file);
-  const module = await QdModule({readLog, takeOutput, reportStarts, print() {}, printErr() {}});
+  // One module for every log a worker is given: a set of many small logs
+  // would otherwise spend most of its time making the module again.
+  moduleMade = moduleMade || QdModule({readLog, takeOutput, reportStarts, print() {}, printErr() {}});
+  const module = await moduleMade;
   const result = {status: 0};
   module.logName = name;
   for (pass = 0; pass < Passes.length; ++pass) {
@@ -314,5 +318,10 @@ async function decode(file, name, why, set) {
 }
 
 onmessage = (event) => {
-  decode(event.data.log, event.data.name, event.data.why, event.data.set).catch((error) => postMessage({failed: String(error && error.message || error)}));
+  decode(event.data.log, event.data.name, event.data.why, event.data.set).catch((error) => {
+    // What failed may have left the module's memory as it was then.
+    moduleMade = null;
+    readFailure = null;
+    postMessage({failed: String(error && error.message || error)});
+  });
 };
