@@ -10,7 +10,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const {execFileSync} = require('child_process');
+const {execFileSync, spawnSync} = require('child_process');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers} = require('./native');
@@ -29,12 +29,15 @@ function setLogs(examples, work) {
     fs.copyFileSync(path.join(examples, name), path.join(dir, name));
   fs.writeFileSync(path.join(dir, 'zipped-calls.log.gz'), zlib.gzipSync(fs.readFileSync(path.join(examples, 'calls.log'))));
   fs.writeFileSync(path.join(dir, 'no-report.log'), 'ATZ\r\nOK\r\nATDT555\r\nNO CARRIER\r\n');
-  return [...names, 'zipped-calls.log.gz', 'no-report.log'].map((name) => path.join(dir, name));
+  // Cut short: the calls before the cut, and qd's message.
+  const whole = zlib.gzipSync(fs.readFileSync(path.join(examples, 'v34-timestamped.log')));
+  fs.writeFileSync(path.join(dir, 'cut.log.gz'), whole.subarray(0, whole.length - 12));
+  return [...names, 'zipped-calls.log.gz', 'no-report.log', 'cut.log.gz'].map((name) => path.join(dir, name));
 }
 
 function qd(options, args, cwd) {
   try {
-    return execFileSync(path.resolve(options.qd), args, {cwd, maxBuffer: 1 << 30});
+    return execFileSync(path.resolve(options.qd), args, {cwd, maxBuffer: 1 << 30, stdio: ['ignore', 'pipe', 'ignore']});
   } catch (error) {
     // 1 where a log holds no report; the output is the answer all the same.
     if (error.stdout)
@@ -134,6 +137,12 @@ async function main() {
     const failedCount = want.filter((w) => w.rest.includes(' FAILED ')).length;
     check('set: the summary counts the whole set', summary === `${want.length} of ${want.length} calls shown, ${failedCount} FAILED`
           ? null : summary);
+    // What qd says of a log it could not read to its end, the set's status says too.
+    const said = spawnSync(path.resolve(options.qd), ['-calls', ...files.map((file) => path.basename(file))],
+                           {cwd: path.dirname(files[0]), encoding: 'latin1'}).stderr.trim().split('\n');
+    const status = await page.textContent('#set-status');
+    check('set: the status says what qd says of a log cut short', said.length === 1 && said[0].includes('cut.log.gz') &&
+          status.includes(said[0]) ? null : `status ${JSON.stringify(status)}, qd ${JSON.stringify(said)}`);
     const groups = await page.$$eval('#set-groups tbody tr', (trs) => trs.map((tr) => tr.cells[0].textContent));
     check('set: a group per log with calls', groups.length === withCalls && want.every((w) => groups.includes(w.file))
           ? null : groups.join(', '));
