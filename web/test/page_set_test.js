@@ -14,7 +14,7 @@ const {execFileSync, spawnSync} = require('child_process');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers} = require('./native');
-const {readOptions, checks, run} = require('./harness');
+const {readOptions, checks, run, watchedPage} = require('./harness');
 
 const WaitMs = 60000;
 const {failures, check} = checks();
@@ -111,12 +111,7 @@ async function main() {
 
   const {browser, stop} = await startBrowser(options.work);
   try {
-    const context = await browser.newContext({acceptDownloads: true});
-    const requests = [];
-    context.on('request', (request) => requests.push(request.url()));
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(String(error)));
+    const {context, page, requests, errors} = await watchedPage(browser);
     await page.goto(pageUrl);
     await chooseFiles(page, '#file', files);
     await waitSet(page, withCalls, false);
