@@ -15,6 +15,12 @@
 // stream is read as it is.
 FileBlocks* map_input(std::FILE* stream);
 
+// map_input for the every-report reading: where the system has them,
+// threads search a large file ahead of the reading. They stop at the next
+// call or at end_input_search().
+FileBlocks* map_input_searched(std::FILE* stream);
+void end_input_search();
+
 // Views onto the inflated text of stream where it begins with the gzip magic
 // and the build reads such logs; nullptr otherwise, and the stream is read
 // as it is. inflate_problem() then says what was wrong with compressed data

@@ -10,6 +10,10 @@
 // every CR LF and ends at Ctrl-Z; a mapping would need both done again.
 FileBlocks* map_input(std::FILE*) { return nullptr; }
 
+FileBlocks* map_input_searched(std::FILE* stream) { return map_input(stream); }
+
+void end_input_search() {}
+
 void skip_to_first_report(std::FILE*, LineCount*) {}
 
 bool refuse_search_settings(std::FILE*) { return false; }

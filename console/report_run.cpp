@@ -173,7 +173,8 @@ void Run::decode_open(std::FILE* input, const char* name)
         if (searches_first_report(options_))
             skip_to_first_report(input, options_.format == ReportFormat::Json ? &source.lines : nullptr);
         source.readAhead = is_regular_file(input);
-        source.blocks = map_input(input);
+        // The every-report reading of a large file has threads searching ahead.
+        source.blocks = searches_first_report(options_) ? map_input(input) : map_input_searched(input);
     }
     if (options_.format == ReportFormat::Text && !bannerWritten_) {
         write_banner(format_.lines());
@@ -198,6 +199,7 @@ void Run::decode_open(std::FILE* input, const char* name)
     } else if (!compressed) {
         give_back_unread(input, source.unread);
     }
+    end_input_search();
 }
 
 } // namespace
