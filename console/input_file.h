@@ -10,6 +10,12 @@
 #include <cstdio>
 #include <string_view>
 
+// A log named on the command line, opened. A small regular file is read
+// whole at once instead, with one read into a buffer kept from file to file:
+// then text holds it and stream stays nullptr. False, with errno, where the
+// file cannot be opened (a directory among them).
+bool open_named_input(const char* name, std::FILE*& stream, std::string_view& text);
+
 // Views onto the input for the decoder, where the system maps the stream's
 // file into memory (a regular file); nullptr where it does not, and the
 // stream is read as it is.
@@ -50,3 +56,7 @@ class ConsoleOutput;
 // Gives the input stream the buffer it is read through on this system, and
 // the report lines of out the block they wait in while that stream is read.
 void buffer_input(std::FILE* stream, ConsoleOutput& out);
+
+// The same block for the report lines of an input read without a stream;
+// wholeBlocks as for a regular file.
+void collect_output(ConsoleOutput& out, bool wholeBlocks);

@@ -11,6 +11,7 @@
 #include "gzip_blocks.h"
 #include "input_file.h"
 #include "log_file.h"
+#include "memory_blocks.h"
 #include "prefix_options.h"
 #include "product_facts.h"
 #include "report_format.h"
@@ -112,6 +113,8 @@ public:
 
 private:
     void decode_open(std::FILE* input, const char* name);
+    void decode_text(std::string_view text, const char* name);
+    void decode_source(DecodeSource& source, const char* name, bool compressed);
 
     // The reports before a message go out first, so that on a terminal the
     // message stands after them.
@@ -138,10 +141,14 @@ void Run::decode(const char* name)
 {
     std::FILE* input = stdin;
     if (name) {
-        input = open_log_file(name);
-        if (!input) {
+        std::string_view text;
+        if (!open_named_input(name, input, text)) {
             say("cannot open file %s: %s\n", name, std::strerror(errno));
             status_ = 1;
+            return;
+        }
+        if (!input) {
+            decode_text(text, name);
             return;
         }
     }
@@ -176,6 +183,23 @@ void Run::decode_open(std::FILE* input, const char* name)
         // The every-report reading of a large file has threads searching ahead.
         source.blocks = searches_first_report(options_) ? map_input(input) : map_input_searched(input);
     }
+    decode_source(source, name, compressed);
+    if (source.readError == 0 && !compressed)
+        give_back_unread(input, source.unread);
+    end_input_search();
+}
+
+// A small log read whole: no stream, no offset to give back.
+void Run::decode_text(std::string_view text, const char* name)
+{
+    collect_output(out_, true);
+    MemoryBlocks blocks(text);
+    DecodeSource source{.readAhead = true, .blocks = &blocks};
+    decode_source(source, name, false);
+}
+
+void Run::decode_source(DecodeSource& source, const char* name, bool compressed)
+{
     if (options_.format == ReportFormat::Text && !bannerWritten_) {
         write_banner(format_.lines());
         bannerWritten_ = true;
@@ -196,10 +220,7 @@ void Run::decode_open(std::FILE* input, const char* name)
         else
             say("cannot read input: %s\n", why);
         status_ = 1;
-    } else if (!compressed) {
-        give_back_unread(input, source.unread);
     }
-    end_input_search();
 }
 
 } // namespace
