@@ -28,11 +28,11 @@ struct Setting {
     unsigned long long most;
 };
 
-// A range smaller than the block a thread reads at a time only multiplies
-// the ranges (a range of 1 byte took 49 bytes of memory per byte of the
-// file); one beyond 1 GiB leaves a thread alone with most of any log.
+// A range smaller than two of the blocks a thread reads at a time only
+// multiplies the ranges (a range of 1 byte took 49 bytes of memory per byte
+// of the file); one beyond 1 GiB leaves a thread alone with most of any log.
 constexpr Setting Threads{"QD_SEARCH_THREADS", "the number of threads", 1, 64};
-constexpr Setting Range{"QD_SEARCH_RANGE", "the bytes of a range", SearchPlan{}.blockSize,
+constexpr Setting Range{"QD_SEARCH_RANGE", "the bytes of a range", 2 * SearchPlan{}.blockSize,
                         std::size_t{1} << 30};
 constexpr const Setting* Settings[] = {&Threads, &Range};
 
