@@ -370,7 +370,12 @@ class Bench:
         # is /dev/null. The others write to /dev/null as everywhere else here.
         gz = self.compressed(path)
         commands = [("qd %s FILE" % " ".join(m), [self.qd] + m + [path], None, None) for m in EVERY_REPORT_MODES]
-        commands += [("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
+        commands += [("qd -summary FILE", [self.qd, "-summary", path], None, None),
+                     ("qd -summary --by=day", [self.qd, "-summary", "--by=day", path], None, None),
+                     ("qd --html FILE", [self.qd, "--html", path], None, None),
+                     ("qd -calls --failed FILE", [self.qd, "-calls", "--failed", path], None, None),
+                     ("qd -csv --sort=rate", [self.qd, "-csv", "--sort=rate", path], None, None),
+                     ("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
                     ("cat FILE | qd -all", [self.qd, "-all"], ("pipe", path), None),
                     ("qd -all FILE.gz", [self.qd, "-all", gz], None, None),
                     ("zcat FILE.gz | qd -all", ["sh", "-c", 'zcat "$0" | "$1" -all', gz, self.qd], None, None),
@@ -383,6 +388,9 @@ class Bench:
         median = medians(samples)
         print("qd -all -json against qd -all, same run: %.2f" % (median["qd -all -json FILE"] / median["qd -all FILE"]))
         self.every_report_figures("log with %s reports (%s)" % (thousands(reports), size_label(size)), samples)
+        for mode in ("-summary FILE", "--html FILE", "-calls --failed FILE", "-summary --by=day", "-csv --sort=rate"):
+            self.ratio("qd %s / qd -all -json, log with %s reports" % (mode.replace(" FILE", ""), thousands(reports)),
+                       samples, "qd %s" % mode, "qd -all -json FILE")
         self.ratio("qd -all FILE.gz / zcat FILE.gz >/dev/null, log with %s reports (inflate: %s)"
                    % (thousands(reports), self.inflater()), samples, "qd -all FILE.gz", "zcat FILE.gz")
         self.ratio("qd -all FILE.gz / zcat FILE.gz | qd -all, log with %s reports" % thousands(reports),

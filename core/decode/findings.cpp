@@ -128,7 +128,7 @@ public:
         f_.text[length_] = '\0';
         return *this;
     }
-    Draft& number(long value)
+    Draft& number(long long value)
     {
         char digits[24];
         return put({digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
@@ -142,7 +142,7 @@ public:
     // A level of the report's -dBm rows with its sign: "-44 dBm", "0 dBm".
     Draft& level(std::uint32_t minusDbm)
     {
-        return put(minusDbm ? "-" : "").number(static_cast<long>(minusDbm)).put(" dBm");
+        return put(minusDbm ? "-" : "").number(static_cast<long long>(minusDbm)).put(" dBm");
     }
     // Between parts of a list: nothing before the first.
     Draft& separate(std::string_view separator)
@@ -161,6 +161,15 @@ public:
     }
     void weigh(FindingWeight weight) { f_.weight = std::min(f_.weight, weight); }
     bool empty() const { return length_ == 0; }
+    // Ends a finding made of parts: false when no part applied.
+    bool conclude(std::string_view ending, FindingWeight weight)
+    {
+        if (empty())
+            return false;
+        put(ending);
+        weigh(weight);
+        return true;
+    }
 
 private:
     Finding& f_;
@@ -266,11 +275,7 @@ bool line_got_worse(const Values& v, Draft& d)
             d.item(c.row);
         }
     }
-    if (d.empty())
-        return false;
-    d.put(": the line got worse during the call");
-    d.weigh(FindingWeight::Warning);
-    return true;
+    return d.conclude(": the line got worse during the call", FindingWeight::Warning);
 }
 
 bool error_control(const Values& v, Draft& d)
@@ -385,8 +390,8 @@ bool symbol_rate(const Values& v, Draft& d)
     for (std::size_t i = 0; i < std::size(Directions); ++i) {
         if (!caps[i] || (i != 0 && caps[0] && caps[0]->symbols == caps[i]->symbols))
             continue;
-        d.put(i != 0 && caps[0] ? ", at " : "at ").number(static_cast<long>(caps[i]->symbols));
-        d.put(" symbols/s the line allows at most ").number(static_cast<long>(caps[i]->rate));
+        d.put(i != 0 && caps[0] ? ", at " : "at ").number(static_cast<long long>(caps[i]->symbols));
+        d.put(" symbols/s the line allows at most ").number(static_cast<long long>(caps[i]->rate));
     }
     d.put("; a good line keeps 3200 symbols/s or more");
     d.item(SymbolRateRow);
@@ -403,15 +408,11 @@ bool rate_held_down(const Values& v, Draft& d)
         if (!cap || !last || *last + HeldDownBy > cap->rate)
             continue;
         d.separate(", ").put(dir.name).put(" ran ").put(v.shown(dir.rateRow, Slot::First));
-        d.put(" where ").number(static_cast<long>(cap->symbols)).put(" symbols/s allows ").number(static_cast<long>(cap->rate));
+        d.put(" where ").number(static_cast<long long>(cap->symbols)).put(" symbols/s allows ").number(static_cast<long long>(cap->rate));
         d.item(dir.rateRow);
         d.item(SymbolRateRow);
     }
-    if (d.empty())
-        return false;
-    d.put(": noise or distortion held the rate down");
-    d.weigh(FindingWeight::Warning);
-    return true;
+    return d.conclude(": noise or distortion held the rate down", FindingWeight::Warning);
 }
 
 bool call_waiting(const Values& v, Draft& d)
