@@ -3,6 +3,7 @@
 // for these.
 #pragma once
 
+#include "call_year.h"
 #include "file_blocks.h"
 #include "line_count.h"
 
@@ -12,9 +13,10 @@
 
 // A log named on the command line, opened. A small regular file is read
 // whole at once instead, with one read into a buffer kept from file to file:
-// then text holds it and stream stays nullptr. False, with errno, where the
-// file cannot be opened (a directory among them).
-bool open_named_input(const char* name, std::FILE*& stream, std::string_view& text);
+// then text holds it, changed when the file last changed (as
+// file_local_time gives it; {} where unknown), and stream stays nullptr.
+// False, with errno, where the file cannot be opened (a directory among them).
+bool open_named_input(const char* name, std::FILE*& stream, std::string_view& text, LocalTime& changed);
 
 // Views onto the input for the decoder, where the system maps the stream's
 // file into memory (a regular file); nullptr where it does not, and the

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ std::FILE* mappedStream = nullptr;
 
 } // namespace
 
-bool open_named_input(const char* name, std::FILE*& stream, std::string_view& text)
+bool open_named_input(const char* name, std::FILE*& stream, std::string_view& text, LocalTime& changed)
 {
     stream = nullptr;
     const int fd = open(name, O_RDONLY | O_CLOEXEC);
@@ -47,6 +48,12 @@ bool open_named_input(const char* name, std::FILE*& stream, std::string_view& te
         if (got == info.st_size && !is_gzip_magic({block.data(), size})) {
             close(fd);
             text = {block.data(), size};
+            std::tm local{};
+            changed = {};
+            if (localtime_r(&info.st_mtime, &local))
+                changed = {static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
+                           static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
+                           static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec)};
             return true;
         }
         if (lseek(fd, 0, SEEK_SET) != 0) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 // Every log is read through its stream, which drops the CR of each CR LF.
-bool open_named_input(const char* name, std::FILE*& stream, std::string_view&)
+bool open_named_input(const char* name, std::FILE*& stream, std::string_view&, LocalTime&)
 {
     stream = open_log_file(name);
     return stream != nullptr;

@@ -128,8 +128,8 @@ public:
 
 private:
     void decode_open(std::FILE* input, const char* name);
-    void decode_text(std::string_view text, const char* name);
-    void decode_source(DecodeSource& source, const char* name, bool compressed);
+    void decode_text(std::string_view text, const char* name, const LocalTime& changed);
+    void decode_source(DecodeSource& source, const char* name, bool compressed, const LocalTime& changed);
 
     // The reports before a message go out first, so that on a terminal the
     // message stands after them.
@@ -157,13 +157,14 @@ void Run::decode(const char* name)
     std::FILE* input = stdin;
     if (name) {
         std::string_view text;
-        if (!open_named_input(name, input, text)) {
+        LocalTime changed;
+        if (!open_named_input(name, input, text, changed)) {
             say("cannot open file %s: %s\n", name, std::strerror(errno));
             status_ = 1;
             return;
         }
         if (!input) {
-            decode_text(text, name);
+            decode_text(text, name, changed);
             return;
         }
     }
@@ -198,31 +199,31 @@ void Run::decode_open(std::FILE* input, const char* name)
         // The every-report reading of a large file has threads searching ahead.
         source.blocks = searches_first_report(options_) ? map_input(input) : map_input_searched(input);
     }
-    decode_source(source, name, compressed);
+    LocalTime changed;
+    if (name && !file_local_time(input, changed))
+        changed = {};
+    decode_source(source, name, compressed, changed);
     if (source.readError == 0 && !compressed)
         give_back_unread(input, source.unread);
     end_input_search();
 }
 
 // A small log read whole: no stream, no offset to give back.
-void Run::decode_text(std::string_view text, const char* name)
+void Run::decode_text(std::string_view text, const char* name, const LocalTime& changed)
 {
     collect_output(out_, true);
     MemoryBlocks blocks(text);
     DecodeSource source{.readAhead = true, .blocks = &blocks};
-    decode_source(source, name, false);
+    decode_source(source, name, false, changed);
 }
 
-void Run::decode_source(DecodeSource& source, const char* name, bool compressed)
+void Run::decode_source(DecodeSource& source, const char* name, bool compressed, const LocalTime& changed)
 {
     if (options_.format == ReportFormat::Text && !bannerWritten_) {
         write_banner(format_.lines());
         bannerWritten_ = true;
     }
     const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
-    LocalTime changed;
-    if (name && !file_local_time(input, changed))
-        changed = {};
     if (format_.decode(source, named ? name : "", changed) != 0)
         status_ = 1;
     if (source.readError != 0) {
