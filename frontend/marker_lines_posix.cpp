@@ -19,7 +19,8 @@ SearchedFile::SearchedFile(MappedFile& file, int fd, off_t start, off_t end, con
 {
     // Two ranges a thread: one searched while the reading passes the other.
     const unsigned threads = std::max(plan.threads, 1u);
-    window_.resize(2 * threads);
+    windowSize_ = 2 * std::size_t{threads};
+    window_ = std::make_unique<Range[]>(windowSize_);
     try {
         threads_.reserve(threads);
         for (unsigned i = 0; i < threads; ++i)
@@ -56,16 +57,16 @@ void SearchedFile::work() noexcept
     }
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || next_ >= count_ || next_ < released_ + window_.size(); });
+        changed_.wait(lock, [this] { return stop_ || next_ >= count_ || next_ < released_ + windowSize_; });
         if (stop_ || next_ >= count_)
             return;
         const std::size_t index = next_++;
-        Range& range = window_[index % window_.size()];
-        range.state = State::Taken;
+        Range& range = window_[index % windowSize_];
+        range.state.store(State::Taken, std::memory_order_relaxed);
         lock.unlock();
         const bool searched = !block.empty() && search_range(index, range, block.data());
         lock.lock();
-        range.state = searched ? State::Done : State::Failed;
+        range.state.store(searched ? State::Done : State::Failed, std::memory_order_release);
         changed_.notify_all();
     }
 }
@@ -158,14 +159,19 @@ bool SearchedFile::next_marker_line(std::uint64_t offset, MarkerLine& line)
     for (;;) {
         if (cursor_ == count_)
             return give(lineStart_, lineAfterCr_, endsBefore_, from, line);
-        Range& range = window_[cursor_ % window_.size()];
-        {
+        Range& range = window_[cursor_ % windowSize_];
+        State state = range.state.load(std::memory_order_acquire);
+        if (state != State::Done && state != State::Failed) {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&range] { return range.state == State::Done || range.state == State::Failed; });
-            if (range.state == State::Failed) {
-                failed_ = true;
-                return false;
-            }
+            changed_.wait(lock, [&range] {
+                const State now = range.state.load(std::memory_order_acquire);
+                return now == State::Done || now == State::Failed;
+            });
+            state = range.state.load(std::memory_order_acquire);
+        }
+        if (state == State::Failed) {
+            failed_ = true;
+            return false;
         }
         const off_t begin = begin_of(cursor_);
         const std::uint64_t joined = crBefore_ && range.firstIsLf ? 1 : 0;   // a CR LF across the ranges
@@ -186,7 +192,7 @@ bool SearchedFile::next_marker_line(std::uint64_t offset, MarkerLine& line)
         }
         {
             const std::lock_guard lock(mutex_);
-            range.state = State::Free;
+            range.state.store(State::Free, std::memory_order_relaxed);
             ++released_;
         }
         changed_.notify_all();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <sys/types.h>
 #include <thread>
@@ -42,7 +43,9 @@ private:
     };
     enum class State { Free, Taken, Done, Failed };
     struct Range {
-        State state = State::Free;
+        // Set under the mutex; read without it by the reading, which waits
+        // under it only while the range is not searched yet.
+        std::atomic<State> state{State::Free};
         std::vector<Marker> markers;
         std::uint64_t ends = 0;   // the range's line ends, read as a text of its own
         bool firstIsLf = false;   // joins a CR at the end of the range before it
@@ -69,7 +72,8 @@ private:
     // the reading has let go of the one a window before it.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<Range> window_;
+    std::unique_ptr<Range[]> window_;
+    std::size_t windowSize_ = 0;
     std::size_t next_ = 0;       // the next range to take
     std::size_t released_ = 0;   // ranges the reading has passed
     std::atomic<bool> stop_{false};
