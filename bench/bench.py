@@ -38,6 +38,10 @@ def size_label(size):
     return "%d B" % size
 
 
+# The modes of the every-report reading, each timed against cat.
+EVERY_REPORT_MODES = [["-all"], ["-calls"], ["-csv"], ["-all", "-json"], ["-all", "-why"]]
+
+
 def thousands(n):
     return "{:,}".format(n)
 
@@ -89,10 +93,13 @@ class Bench:
 
     def summary(self):
         print()
-        print("summary: ratios of median wall times of two commands timed in the same interleaved run;"
-              " reports per second; ratios of peak memory")
+        print("summary: min / median / max over the runs of ratios of the wall times of two commands run one"
+              " after the other in the same interleaved round; reports per second; ratios of peak memory")
         for name, value, unit in self.figures:
-            print("  %-72s %s" % (name, ("%.2f%s" % (value, unit)) if unit == "x" else thousands(int(value)) + unit))
+            values = value if isinstance(value, tuple) else (value, value, value)
+            shown = (" / ".join("%.2f" % v for v in values) + unit if unit == "x"
+                     else " / ".join(thousands(int(v)) for v in values) + unit)
+            print("  %-72s %s" % (name, shown))
 
     def rel(self, path):
         return os.path.relpath(path, self.root)
@@ -150,9 +157,8 @@ class Bench:
             ("cat FILE | qd", [self.qd], ("pipe", path), None),
         ]
         if modes:
-            commands += [("qd -json FILE", [self.qd, "-json", path], None, None),
-                         ("qd -all FILE", [self.qd, "-all", path], None, None),
-                         ("qd -all -json FILE", [self.qd, "-all", "-json", path], None, None)]
+            commands += [("qd -json FILE", [self.qd, "-json", path], None, None)]
+            commands += [("qd %s FILE" % " ".join(m), [self.qd] + m + [path], None, None) for m in EVERY_REPORT_MODES]
         for loc in self.grep_locales():
             env = dict(os.environ, LC_ALL=loc)
             commands.append(("grep -cF, LC_ALL=%s" % loc, ["grep", "-c", "-F", MARKER, path], None, env))
@@ -213,27 +219,40 @@ class Bench:
                                     ("log with report at its end", diag, stamp["diag_bytes"])):
             self.check_outputs(label, path)
             results[label] = self.time_file(label, path, nbytes, self.commands(path, modes=True))
-        noise_median = medians(results["log without report"])
-        diag_median = medians(results["log with report at its end"])
-        self.figure("qd -json / qd, log with report (%s)" % size_label(size),
-                    diag_median["qd -json FILE"] / diag_median["qd FILE"])
-        self.figure("qd -all / cat, noise (%s)" % size_label(size),
-                    noise_median["qd -all FILE"] / noise_median["cat FILE"])
-        self.figure("qd -all -json / qd -all, noise (%s)" % size_label(size),
-                    noise_median["qd -all -json FILE"] / noise_median["qd -all FILE"])
-        self.default_figures("noise (%s)" % size_label(size), noise_median)
-        self.default_figures("log with report at its end (%s)" % size_label(size), diag_median)
+        noise_samples = results["log without report"]
+        diag_samples = results["log with report at its end"]
+        self.ratio("qd -json / qd, log with report (%s)" % size_label(size), diag_samples, "qd -json FILE", "qd FILE")
+        self.every_report_figures("noise (%s)" % size_label(size), noise_samples)
+        self.every_report_figures("log with report at its end (%s)" % size_label(size), diag_samples)
+        self.default_figures("noise (%s)" % size_label(size), noise_samples)
+        self.default_figures("log with report at its end (%s)" % size_label(size), diag_samples)
         return noise, diag, results
 
-    def default_figures(self, label, median):
-        self.figure("qd / cat, %s" % label, median["qd FILE"] / median["cat FILE"])
+    def every_report_figures(self, label, samples):
+        for m in EVERY_REPORT_MODES:
+            name = "qd %s FILE" % " ".join(m)
+            self.ratio("qd %s / cat, %s" % (" ".join(m), label), samples, name, "cat FILE")
+
+    def default_figures(self, label, samples):
+        self.ratio("qd / cat, %s" % label, samples, "qd FILE", "cat FILE")
         for n in self.args.threads:
             name = "qd FILE, %d thread%s" % (n, "" if n == 1 else "s")
-            self.figure("qd / cat, %s, QD_SEARCH_THREADS=%d" % (label, n), median[name] / median["cat FILE"])
+            self.ratio("qd / cat, %s, QD_SEARCH_THREADS=%d" % (label, n), samples, name, "cat FILE")
 
     def figure(self, name, value, unit="x"):
-        """A figure of the closing summary; the tables above hold the rest."""
+        """A figure of the closing summary; the tables above hold the rest.
+        value: one number, or (min, median, max)."""
         self.figures.append((name, value, unit))
+
+    def ratio(self, name, samples, a, b):
+        """The figure of a over b: the ratios of their wall times run by run
+        (the runs are interleaved, so each pair shares the machine's state)."""
+        ratios = [x["wall"] / y["wall"] for x, y in zip(samples[a], samples[b])]
+        self.figure(name, (min(ratios), statistics.median(ratios), max(ratios)))
+
+    def rate(self, name, samples, command, count, unit):
+        rates = [count / x["wall"] for x in samples[command]]
+        self.figure(name, (min(rates), statistics.median(rates), max(rates)), unit)
 
     def check_outputs(self, label, path):
         """What qd and grep say about the log, once, outside the timing."""
@@ -350,19 +369,17 @@ class Bench:
         # grep writes into a file: it stops at its first match when its output
         # is /dev/null. The others write to /dev/null as everywhere else here.
         gz = self.compressed(path)
-        commands = [("qd -all FILE", [self.qd, "-all", path], None, None),
-                    ("qd -all -json FILE", [self.qd, "-all", "-json", path], None, None),
-                    ("qd -calls FILE", [self.qd, "-calls", path], None, None),
-                    ("qd -csv FILE", [self.qd, "-csv", path], None, None),
-                    ("qd -summary FILE", [self.qd, "-summary", path], None, None),
-                    ("qd -summary --by=day", [self.qd, "-summary", "--by=day", path], None, None),
-                    ("qd --html FILE", [self.qd, "--html", path], None, None),
-                    ("qd -calls --failed FILE", [self.qd, "-calls", "--failed", path], None, None),
-                    ("qd -csv --sort=rate", [self.qd, "-csv", "--sort=rate", path], None, None),
-                    ("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
+        commands = [("qd %s FILE" % " ".join(m), [self.qd] + m + [path], None, None) for m in EVERY_REPORT_MODES]
+        commands += [("qd -summary FILE", [self.qd, "-summary", path], None, None),
+                     ("qd -summary --by=day", [self.qd, "-summary", "--by=day", path], None, None),
+                     ("qd --html FILE", [self.qd, "--html", path], None, None),
+                     ("qd -calls --failed FILE", [self.qd, "-calls", "--failed", path], None, None),
+                     ("qd -csv --sort=rate", [self.qd, "-csv", "--sort=rate", path], None, None),
+                     ("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
                     ("cat FILE | qd -all", [self.qd, "-all"], ("pipe", path), None),
                     ("qd -all FILE.gz", [self.qd, "-all", gz], None, None),
                     ("zcat FILE.gz | qd -all", ["sh", "-c", 'zcat "$0" | "$1" -all', gz, self.qd], None, None),
+                    ("zcat FILE.gz", ["zcat", gz], None, None),
                     ("qd FILE (first only)", [self.qd, path], None, None)]
         commands += [(name, argv, stdin, dict(env, SPAWN_OUTPUT=os.path.join(self.work, "grep-count.txt")))
                      for name, argv, stdin, env in self.commands(path) if name.startswith("grep")]
@@ -370,18 +387,14 @@ class Bench:
         samples = self.time_file("log with %s reports" % thousands(reports), path, stamp["bytes"], commands)
         median = medians(samples)
         print("qd -all -json against qd -all, same run: %.2f" % (median["qd -all -json FILE"] / median["qd -all FILE"]))
-        self.figure("qd -all / cat, log with %s reports (%s)" % (thousands(reports), size_label(size)),
-                    median["qd -all FILE"] / median["cat FILE"])
-        self.figure("qd -all -json / qd -all, log with %s reports" % thousands(reports),
-                    median["qd -all -json FILE"] / median["qd -all FILE"])
-        for mode in ("-calls", "-csv", "-summary", "--html", "-calls --failed"):
-            self.figure("qd %s / qd -all -json, log with %s reports" % (mode, thousands(reports)),
-                        median["qd %s FILE" % mode] / median["qd -all -json FILE"])
-        for mode in ("-summary --by=day", "-csv --sort=rate"):
-            self.figure("qd %s / qd -all -json, log with %s reports" % (mode, thousands(reports)),
-                        median["qd %s" % mode] / median["qd -all -json FILE"])
-        self.figure("qd -all FILE.gz / zcat FILE.gz | qd -all, log with %s reports" % thousands(reports),
-                    median["qd -all FILE.gz"] / median["zcat FILE.gz | qd -all"])
+        self.every_report_figures("log with %s reports (%s)" % (thousands(reports), size_label(size)), samples)
+        for mode in ("-summary FILE", "--html FILE", "-calls --failed FILE", "-summary --by=day", "-csv --sort=rate"):
+            self.ratio("qd %s / qd -all -json, log with %s reports" % (mode.replace(" FILE", ""), thousands(reports)),
+                       samples, "qd %s" % mode, "qd -all -json FILE")
+        self.ratio("qd -all FILE.gz / zcat FILE.gz >/dev/null, log with %s reports (inflate: %s)"
+                   % (thousands(reports), self.inflater()), samples, "qd -all FILE.gz", "zcat FILE.gz")
+        self.ratio("qd -all FILE.gz / zcat FILE.gz | qd -all, log with %s reports" % thousands(reports),
+                   samples, "qd -all FILE.gz", "zcat FILE.gz | qd -all")
         rss = {}
         for label, log in (("1 GiB" if size == GIB else size_label(size), path), (size_label(small), small_path)):
             rss[label] = max(self.measure([self.qd, "-all", log])["rss"] for _ in range(3))
@@ -391,6 +404,39 @@ class Bench:
         big, big_json, little, little_json = rss.values()
         print("ratio of the two: %.2f; with -json: %.2f" % (big / little, big_json / little_json))
         self.million_reports()
+        self.small_files()
+
+    def inflater(self):
+        """The library that qd inflates gzip with, as its build links it."""
+        try:
+            linked = subprocess.run(["ldd", self.qd], capture_output=True, text=True, check=False).stdout
+        except OSError:
+            return "?"
+        return "ISA-L" if "libisal" in linked else "zlib"
+
+    def small_files(self, count=10000, size=10 * 1000):
+        """qd -all over many small logs at once, against cat of them."""
+        folder = os.path.join(self.work, "small-files")
+        names = [os.path.join(folder, "log-%05d.log" % i) for i in range(count)]
+        if not all(os.path.exists(n) and os.path.getsize(n) == size for n in names[::997] + names[-1:]):
+            os.makedirs(folder, exist_ok=True)
+            one = os.path.join(self.work, "small-source.log")
+            genlog.write_reports_log(count * size, one, count)
+            with open(one, "rb") as f:
+                text = f.read()
+            for i, name in enumerate(names):
+                with open(name, "wb") as out:
+                    out.write(text[i * size:(i + 1) * size])
+            os.remove(one)
+        print()
+        print("%s files of %s bytes each, from a log with a report every %s bytes" % (thousands(count), thousands(size),
+                                                                                      thousands(size)))
+        # Named as the table names them: FILE stands for all the files here.
+        commands = [("qd -all FILE...", [self.qd, "-all"] + names, None, None),
+                    ("cat FILE", ["cat"] + names, None, None)]
+        samples = self.time_file("%s small files" % thousands(count), names[0], count * size, commands)
+        self.ratio("qd -all / cat, %s files of %s bytes" % (thousands(count), thousands(size)), samples,
+                   "qd -all FILE...", "cat FILE")
 
     def million_reports(self):
         """Reports per second of qd -all where nearly every line is a report."""
@@ -410,8 +456,8 @@ class Bench:
         for name in ("qd -all FILE", "qd -all -json FILE"):
             print("%s: %s reports/s, peak resident memory %s KiB"
                   % (name, thousands(int(1000000 / median[name])), thousands(max(x["rss"] for x in samples[name]))))
-        self.figure("qd -all, a million short reports", 1000000 / median["qd -all FILE"], " reports/s")
-        self.figure("qd -all -json, a million short reports", 1000000 / median["qd -all -json FILE"], " reports/s")
+        self.rate("qd -all, a million short reports", samples, "qd -all FILE", 1000000, " reports/s")
+        self.rate("qd -all -json, a million short reports", samples, "qd -all -json FILE", 1000000, " reports/s")
 
     def dense(self, size):
         """A marker-free log made of words that resemble the marker."""
@@ -434,18 +480,20 @@ class Bench:
             sample = f.read(1 << 20)
         print()
         print("%s: %.1f%% of its bytes are 'D', %.1f%% are '<', %s lines in the first MiB hold \"<2A4D3263\""
+              " (%.1f M of them per GiB)"
               " (words: %s; near-markers: %s)"
               % (label, 100.0 * sample.count(b"D") / len(sample), 100.0 * sample.count(b"<") / len(sample),
                  thousands(sum(1 for line in sample.split(b"\n") if b"<2A4D3263" in line)),
+                 sample.count(b"<2A4D3263") * GIB / len(sample) / 1e6,
                  ", ".join(w.decode() for w in genlog.DENSE_WORDS[:9]),
                  ", ".join(repr(w.decode()) for w in genlog.NEAR_MARKERS)))
         self.check_outputs(label, path)
         done = subprocess.run([self.qd, "-all", path], capture_output=True, check=False)
         print("qd -all exits %d with last line %r" % (done.returncode, done.stdout.decode("latin-1").splitlines()[-1]))
         samples = self.time_file(label, path, nbytes, self.commands(path, modes=True))
-        median = medians(samples)
-        self.figure("qd -all / cat, dense (%s)" % size_label(size), median["qd -all FILE"] / median["cat FILE"])
-        self.default_figures("dense (%s)" % size_label(size), median)
+        self.every_report_figures("dense (%s)" % size_label(size), samples)
+        self.default_figures("dense (%s)" % size_label(size), samples)
+        self.ratio("qd -json / qd, dense (%s)" % size_label(size), samples, "qd -json FILE", "qd FILE")
         return samples
 
     def memory_sizes(self, largest):
@@ -473,7 +521,7 @@ class Bench:
 
     def memory(self, sizes):
         """Peak RSS of qd in every mode over logs of growing size."""
-        modes = [("qd", []), ("qd -json", ["-json"]), ("qd -all", ["-all"]), ("qd -all -json", ["-all", "-json"])]
+        modes = [("qd", []), ("qd -json", ["-json"])] + [("qd " + " ".join(m), m) for m in EVERY_REPORT_MODES]
         print()
         print("peak resident memory of `qd [MODE] FILE >/dev/null` in KiB (highest of %d runs), by log size;"
               % self.args.memory_runs)

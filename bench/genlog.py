@@ -249,11 +249,15 @@ def diag_answer(date):
 DENSE_WORDS = [b"DIAL", b"DATA", b"DDDD", b"DIAG", b"DIAGNOSTICS", b"DIA", b"DIAG<2A4", b"DIAG <2A4D326",
                b"DCD", b"DSR", b"DTR", b"ADDED", b"D<3", b"<2A4D326", b"2A4D3263", b"DIAGDIAGDIAG",
                b"DIAG <2A4D3262 0=10>", b"DIAG <2A4D3262 0=10 1=7 60=3C>"]
+# Near-markers: every one holds the whole rare part "<2A4D3263" but no whole
+# marker, with a head that differs from the marker's in each possible way.
 NEAR_MARKERS = [b"DIAG  <2A4D3263 0=10 1=7>", b"DIAG\t<2A4D3263 0=10>", b"DIAG_<2A4D3263 20=C>",
-                b"DIAG  <2A4D3263"]
+                b"DIAG  <2A4D3263", b"x<2A4D3263", b"IAG <2A4D3263", b"DIAG <<2A4D3263", b"DIAG<<2A4D3263 1=0",
+                b"D <2A4D3263", b"DIAG <2A4D3263x", b"DIAG<2A4D32630", b"DIAX <2A4D3263 0=10", b"dIAG<2A4D3263 1=7"]
 # Shares of the dense log's lines: terminal noise, marker-like words, runs of
-# "D D D D", and lines with a near-marker that holds the whole rare part.
-DENSE_SHARES = ((0.40, "noise"), (0.38, "words"), (0.20, "runs"), (0.02, "near"))
+# "D D D D", and lines of near-markers between words (about 5 M whole
+# "<2A4D3263" per GiB, as a log of a modem under test holds).
+DENSE_SHARES = ((0.27, "noise"), (0.33, "words"), (0.12, "runs"), (0.28, "near"))
 
 
 def dense_line(rng):
@@ -270,7 +274,8 @@ def dense_line(rng):
     words = [rng.choice(DENSE_WORDS) if rng.random() < 0.8 else rng.choice(WORDS).encode()
              for _ in range(rng.randrange(1, 20))]
     if kind == "near":
-        words.insert(rng.randrange(len(words) + 1), rng.choice(NEAR_MARKERS))
+        for _ in range(rng.randrange(1, 4)):
+            words.insert(rng.randrange(len(words) + 1), rng.choice(NEAR_MARKERS))
     return b" ".join(words)
 
 

@@ -1,9 +1,11 @@
 // Before the default decode of a large regular file, the threads of the
 // front-end find where its first report can begin, and the stream moves
-// there. QD_SEARCH_THREADS (1 turns the search off) and QD_SEARCH_RANGE
+// there; for the every-report reading they search ahead of it. QD_SEARCH_THREADS (1 turns the search off) and QD_SEARCH_RANGE
 // (bytes per range; a file of fewer than two ranges is searched by the
 // decode alone) are for the benchmark and the tests.
 #include "input_file.h"
+#include "mapped_file.h"
+#include "marker_lines_posix.h"
 #include "parallel_search_posix.h"
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -24,11 +28,11 @@ struct Setting {
     unsigned long long most;
 };
 
-// A range smaller than the block a thread reads at a time only multiplies
-// the ranges (a range of 1 byte took 49 bytes of memory per byte of the
-// file); one beyond 1 GiB leaves a thread alone with most of any log.
+// A range smaller than two of the blocks a thread reads at a time only
+// multiplies the ranges (a range of 1 byte took 49 bytes of memory per byte
+// of the file); one beyond 1 GiB leaves a thread alone with most of any log.
 constexpr Setting Threads{"QD_SEARCH_THREADS", "the number of threads", 1, 64};
-constexpr Setting Range{"QD_SEARCH_RANGE", "the bytes of a range", SearchPlan{}.blockSize,
+constexpr Setting Range{"QD_SEARCH_RANGE", "the bytes of a range", 2 * SearchPlan{}.blockSize,
                         std::size_t{1} << 30};
 constexpr const Setting* Settings[] = {&Threads, &Range};
 
@@ -88,22 +92,56 @@ bool refuse_search_settings(std::FILE* to)
     return refused;
 }
 
+namespace {
+
+// The search's plan for the file open on fd from its offset (start) to its
+// size (end); false where the file is read on one thread.
+bool plan_search(int fd, SearchPlan& plan, off_t& start, off_t& end)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    take_setting(Range, plan.rangeSize);
+    start = lseek(fd, 0, SEEK_CUR);
+    end = info.st_size;
+    if (start < 0 || end - start < 2 * plan.rangeSize)
+        return false;
+    plan.threads = std::min(plan.threads, std::max(std::thread::hardware_concurrency(), 1u));
+    take_setting(Threads, plan.threads);
+    return plan.threads >= 2;
+}
+
+std::unique_ptr<SearchedFile> searchedInput;
+
+} // namespace
+
+FileBlocks* map_input_searched(std::FILE* stream)
+{
+    end_input_search();
+    FileBlocks* const blocks = map_input(stream);
+    SearchPlan plan;
+    off_t start = 0, end = 0;
+    if (!blocks || !plan_search(fileno(stream), plan, start, end))
+        return blocks;
+    try {
+        // map_input's blocks are a mapped file.
+        searchedInput = std::make_unique<SearchedFile>(*static_cast<MappedFile*>(blocks), fileno(stream), start, end, plan);
+    } catch (const std::exception&) {
+        return blocks;
+    }
+    return searchedInput.get();
+}
+
+void end_input_search() { searchedInput.reset(); }
+
 void skip_to_first_report(std::FILE* stream, LineCount* lines)
 {
     const int fd = fileno(stream);
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return;
     SearchPlan plan;
-    take_setting(Range, plan.rangeSize);
-    const off_t start = lseek(fd, 0, SEEK_CUR);
-    if (start < 0 || info.st_size - start < 2 * plan.rangeSize)
+    off_t start = 0, end = 0;
+    if (!plan_search(fd, plan, start, end))
         return;
-    plan.threads = std::min(plan.threads, std::max(std::thread::hardware_concurrency(), 1u));
-    take_setting(Threads, plan.threads);
-    if (plan.threads < 2)
-        return;
-    const off_t begin = first_report_piece(fd, start, info.st_size, plan, lines);
+    const off_t begin = first_report_piece(fd, start, end, plan, lines);
     // Nothing has been read through the stream yet: it reads on from the
     // descriptor's offset (fseeko would read up to a buffer's worth).
     if (begin != start)

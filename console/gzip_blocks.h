@@ -9,8 +9,13 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+// Where the build has Intel's ISA-L (QD_INFLATE_ISAL), its inflate, several
+// times as fast as zlib's; zlib's everywhere else.
+struct inflate_state;
 
 class GzipBlocks final : public FileBlocks {
 public:
@@ -32,9 +37,15 @@ public:
 
 private:
     bool inflate_more();
+    bool read_in();
+    bool next_member();
     bool fail(int error, std::string_view problem, const char* detail = nullptr);
 
     z_stream zip_{};
+    struct IsalDeleter {
+        void operator()(inflate_state* state) const;
+    };
+    std::unique_ptr<inflate_state, IsalDeleter> isal_;
     bool ready_ = false;   // zip_ was initialised
     std::FILE* stream_ = nullptr;
     std::vector<unsigned char> in_;

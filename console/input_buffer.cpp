@@ -11,10 +11,15 @@
 // pause, and the end of the run writes the rest. Input from a pipe may wait
 // for the modem at any line, so there each line is handed on when it ends and
 // standard output's own rules hold, as for a terminal that shows every line.
+void collect_output(ConsoleOutput& out, bool wholeBlocks)
+{
+    static char lines[1 << 16];
+    out.collect(lines, wholeBlocks);
+}
+
 void buffer_input(std::FILE* stream, ConsoleOutput& out)
 {
     static char buffer[1 << 16];
     std::setvbuf(stream, buffer, _IOFBF, sizeof buffer);
-    static char lines[1 << 16];
-    out.collect(lines, is_regular_file(stream));
+    collect_output(out, is_regular_file(stream));
 }

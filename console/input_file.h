@@ -3,6 +3,7 @@
 // for these.
 #pragma once
 
+#include "call_year.h"
 #include "file_blocks.h"
 #include "line_count.h"
 
@@ -10,10 +11,23 @@
 #include <cstdio>
 #include <string_view>
 
+// A log named on the command line, opened. A small regular file is read
+// whole at once instead, with one read into a buffer kept from file to file:
+// then text holds it, changed when the file last changed (as
+// file_local_time gives it; {} where unknown), and stream stays nullptr.
+// False, with errno, where the file cannot be opened (a directory among them).
+bool open_named_input(const char* name, std::FILE*& stream, std::string_view& text, LocalTime& changed);
+
 // Views onto the input for the decoder, where the system maps the stream's
 // file into memory (a regular file); nullptr where it does not, and the
 // stream is read as it is.
 FileBlocks* map_input(std::FILE* stream);
+
+// map_input for the every-report reading: where the system has them,
+// threads search a large file ahead of the reading. They stop at the next
+// call or at end_input_search().
+FileBlocks* map_input_searched(std::FILE* stream);
+void end_input_search();
 
 // Views onto the inflated text of stream where it begins with the gzip magic
 // and the build reads such logs; nullptr otherwise, and the stream is read
@@ -44,3 +58,7 @@ class ConsoleOutput;
 // Gives the input stream the buffer it is read through on this system, and
 // the report lines of out the block they wait in while that stream is read.
 void buffer_input(std::FILE* stream, ConsoleOutput& out);
+
+// The same block for the report lines of an input read without a stream;
+// wholeBlocks as for a regular file.
+void collect_output(ConsoleOutput& out, bool wholeBlocks);

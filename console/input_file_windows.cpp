@@ -1,14 +1,26 @@
 // The console program's input on Windows.
 #include "input_file.h"
+#include "log_file.h"
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
 
+// Every log is read through its stream, which drops the CR of each CR LF.
+bool open_named_input(const char* name, std::FILE*& stream, std::string_view&, LocalTime&)
+{
+    stream = open_log_file(name);
+    return stream != nullptr;
+}
+
 // Files are read through the C library's text mode, which drops the CR of
 // every CR LF and ends at Ctrl-Z; a mapping would need both done again.
 FileBlocks* map_input(std::FILE*) { return nullptr; }
+
+FileBlocks* map_input_searched(std::FILE* stream) { return map_input(stream); }
+
+void end_input_search() {}
 
 void skip_to_first_report(std::FILE*, LineCount*) {}
 

@@ -12,6 +12,7 @@
 #include "gzip_blocks.h"
 #include "input_file.h"
 #include "log_file.h"
+#include "memory_blocks.h"
 #include "mode_options.h"
 #include "prefix_options.h"
 #include "product_facts.h"
@@ -127,6 +128,8 @@ public:
 
 private:
     void decode_open(std::FILE* input, const char* name);
+    void decode_text(std::string_view text, const char* name, const LocalTime& changed);
+    void decode_source(DecodeSource& source, const char* name, bool compressed, const LocalTime& changed);
 
     // The reports before a message go out first, so that on a terminal the
     // message stands after them.
@@ -153,10 +156,15 @@ void Run::decode(const char* name)
 {
     std::FILE* input = stdin;
     if (name) {
-        input = open_log_file(name);
-        if (!input) {
+        std::string_view text;
+        LocalTime changed;
+        if (!open_named_input(name, input, text, changed)) {
             say("cannot open file %s: %s\n", name, std::strerror(errno));
             status_ = 1;
+            return;
+        }
+        if (!input) {
+            decode_text(text, name, changed);
             return;
         }
     }
@@ -188,16 +196,34 @@ void Run::decode_open(std::FILE* input, const char* name)
         if (searches_first_report(options_))
             skip_to_first_report(input, options_.format == ReportFormat::Json ? &source.lines : nullptr);
         source.readAhead = is_regular_file(input);
-        source.blocks = map_input(input);
+        // The every-report reading of a large file has threads searching ahead.
+        source.blocks = searches_first_report(options_) ? map_input(input) : map_input_searched(input);
     }
+    LocalTime changed;
+    if (name && !file_local_time(input, changed))
+        changed = {};
+    decode_source(source, name, compressed, changed);
+    if (source.readError == 0 && !compressed)
+        give_back_unread(input, source.unread);
+    end_input_search();
+}
+
+// A small log read whole: no stream, no offset to give back.
+void Run::decode_text(std::string_view text, const char* name, const LocalTime& changed)
+{
+    collect_output(out_, true);
+    MemoryBlocks blocks(text);
+    DecodeSource source{.readAhead = true, .blocks = &blocks};
+    decode_source(source, name, false, changed);
+}
+
+void Run::decode_source(DecodeSource& source, const char* name, bool compressed, const LocalTime& changed)
+{
     if (options_.format == ReportFormat::Text && !bannerWritten_) {
         write_banner(format_.lines());
         bannerWritten_ = true;
     }
     const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
-    LocalTime changed;
-    if (name && !file_local_time(input, changed))
-        changed = {};
     if (format_.decode(source, named ? name : "", changed) != 0)
         status_ = 1;
     if (source.readError != 0) {
@@ -213,8 +239,6 @@ void Run::decode_open(std::FILE* input, const char* name)
         else
             say("cannot read input: %s\n", why);
         status_ = 1;
-    } else if (!compressed) {
-        give_back_unread(input, source.unread);
     }
 }
 

@@ -117,15 +117,13 @@ private:
             const std::size_t want = own + MarkerReach;   // the limit leaves room for it
             if (!read_fully(block, want, at))
                 return;
-            const std::size_t marker = first_marker_before(std::string_view(block, want), own);
+            const std::size_t marker = countLines_ ? first_marker_counting({block, want}, own, result.lines)
+                                                   : first_marker_before({block, want}, own);
             const std::size_t before = std::min(marker, own);
             if (const void* lf = memrchr(block, '\n', before))
                 result.lastLf = at + (static_cast<const char*>(lf) - block);
-            if (countLines_) {
-                if (at == begin)
-                    result.firstIsLf = before > 0 && block[0] == '\n';
-                count_line_ends({block, before}, result.lines);
-            }
+            if (countLines_ && at == begin)
+                result.firstIsLf = before > 0 && block[0] == '\n';
             if (marker != std::string_view::npos) {
                 result.marker = at + static_cast<off_t>(marker);
                 result.complete = true;
@@ -158,6 +156,21 @@ private:
     {
         const std::size_t at = first_marker(text);
         return at < own ? at : std::string_view::npos;
+    }
+
+    // The same, with the line ends of text before the marker (or own)
+    // counted on into lines in the same pass.
+    static std::size_t first_marker_counting(std::string_view text, std::size_t own, LineCount& lines)
+    {
+        const LineCount before = lines;
+        const SearchStop stop = find_counting(text, MarkerForms, lines);
+        if (stop.found && stop.at < own)
+            return stop.at;
+        if (stop.found) {   // counted beyond own, to a marker the next block holds
+            lines = before;
+            count_line_ends(text.substr(0, own), lines);
+        }
+        return std::string_view::npos;
     }
 
     const int fd_;

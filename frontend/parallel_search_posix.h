@@ -13,7 +13,10 @@ struct SearchPlan {
     // the file with cat on text dense in marker-like words; four keep ahead.
     unsigned threads = 4;
     off_t rangeSize = off_t{8} << 20;         // bytes of the file a thread takes at a time
-    std::size_t blockSize = std::size_t{256} << 10;   // bytes read at a time (at most rangeSize)
+    // Bytes read at a time (at most rangeSize). Blocks that stay in a core's
+    // own cache keep the copy out of the file cache cheap: with 256 KiB the
+    // system's copy took four times as long on four threads.
+    std::size_t blockSize = std::size_t{128} << 10;
 };
 
 // The default decode cuts its input into pieces of at most 511 characters,

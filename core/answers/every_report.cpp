@@ -150,7 +150,7 @@ void EveryReport::run()
     LinePiece piece;
     for (;;) {
         if (!report_.active && atLineStart)
-            reader_.skip_to(MarkerForms, ContextKeep);
+            reader_.skip_to_marker(ContextKeep);
         if (!reader_.next(piece))
             break;
         // A new line: its first piece, or the piece a skip began inside it.

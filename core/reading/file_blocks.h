@@ -9,6 +9,15 @@
 #include <span>
 #include <string_view>
 
+// Where the line of the next whole report marker begins, as a search that
+// ran ahead of the reading found it; offsets and line ends count from where
+// the blocks began.
+struct MarkerLine {
+    std::uint64_t offset = 0;     // the line's first byte
+    std::uint64_t lineEnds = 0;   // line ends before it
+    bool afterCr = false;         // the byte before it is a CR
+};
+
 class FileBlocks {
 public:
     // Moves on by used bytes of the current view and returns the view from
@@ -19,6 +28,19 @@ public:
 
     // errno of a failed read, 0 when the file simply ended.
     virtual int error() const = 0;
+
+    // For a reading at a line start at offset from: the line that holds the
+    // next whole marker (either form) at or after from, or where none was
+    // found before the end of what was searched, the last line start there;
+    // no line end and no marker between from and it. False where nothing is
+    // known beyond from. After a true, advance may move past the view's end,
+    // by as much as the line's offset asks.
+    virtual bool next_marker_line(std::uint64_t from, MarkerLine& line)
+    {
+        (void)from;
+        (void)line;
+        return false;
+    }
 
 protected:
     ~FileBlocks() = default;

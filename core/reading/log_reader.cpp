@@ -2,6 +2,7 @@
 #include "log_reader.h"
 
 #include "read_errno.h"
+#include "report_markers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -132,6 +133,7 @@ void LogReader::refill()
         // The unread rest of the view and at least one character more.
         const std::size_t available = end_ - begin_;
         const std::string_view view = blocks_->advance(begin_, available + 1);
+        viewStart_ += begin_;
         text_ = view.empty() ? block_ : view.data();
         begin_ = 0;
         end_ = view.size();
@@ -230,6 +232,44 @@ bool LogReader::next(LinePiece& piece)
 }
 
 void LogReader::give_back(std::size_t count) { begin_ -= count; }
+
+// Passes over the text that a search ahead of the reading found without a
+// marker, to the line of the next one; the search below then finds it there
+// as it would have from here.
+void LogReader::jump_to_marker_line()
+{
+    if (encoding_ == Encoding::Unknown)
+        refill();
+    MarkerLine line;
+    const std::uint64_t at = viewStart_ + begin_;
+    if (encoding_ != Encoding::Bytes || !atLineStart_ || !blocks_->next_marker_line(at, line) || line.offset <= at)
+        return;
+    const std::uint64_t skip = line.offset - viewStart_;
+    if (skip <= end_) {
+        begin_ = static_cast<std::size_t>(skip);
+    } else {
+        const std::string_view view = blocks_->advance(static_cast<std::size_t>(skip), 1);
+        viewStart_ = line.offset;
+        text_ = view.empty() ? block_ : view.data();
+        begin_ = 0;
+        end_ = view.size();
+        if (view.empty()) {
+            atEnd_ = true;
+            error_ = blocks_->error();
+        }
+    }
+    line_ = 1 + line.lineEnds;
+    afterCr_ = line.afterCr;
+    atLineStart_ = true;
+}
+
+void LogReader::skip_to_marker(std::size_t keep)
+{
+    pass_line_end_rest();
+    if (blocks_)
+        jump_to_marker_line();
+    skip_to(MarkerForms, keep);
+}
 
 void LogReader::skip_to(const NeedleForms& forms, std::size_t keep)
 {

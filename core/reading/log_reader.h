@@ -55,6 +55,10 @@ public:
     // its form may still come.
     void skip_to(const NeedleForms& forms, std::size_t keep);
 
+    // skip_to(MarkerForms, keep), which passes at once over what the blocks
+    // already know to hold no marker.
+    void skip_to_marker(std::size_t keep);
+
     // errno of a failed read, 0 when the input simply ended.
     int error() const { return error_; }
 
@@ -69,11 +73,13 @@ private:
     void refill();
     bool ensure(std::size_t count);
     void pass_line_end_rest();
+    void jump_to_marker_line();
     char* hold(std::size_t size, bool cut);
 
     std::FILE* stream_ = nullptr;
     FileBlocks* blocks_ = nullptr;
     std::size_t viewUsed_ = 0;   // UTF-16 from blocks: bytes of the current view already converted
+    std::uint64_t viewStart_ = 0;   // 8-bit text from blocks: offset of the current view in them
     std::size_t maxPiece_;
     Encoding encoding_ = Encoding::Unknown;
     bool atEnd_ = false;

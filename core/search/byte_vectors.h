@@ -61,3 +61,37 @@ inline std::uint32_t lane_bits(Mask v)
 } // namespace byte_vectors
 
 #endif
+
+// 32 bytes at a time where the processor has AVX2, chosen when the program
+// runs: one binary for every x86-64. The functions that use these carry
+// QD_WIDE_TARGET; the others never see the wide types.
+#if defined(QD_BYTE_VECTORS) && defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define QD_WIDE_VECTORS 1
+#define QD_WIDE_TARGET __attribute__((target("avx2")))
+
+namespace wide_vectors {
+
+inline constexpr std::size_t Lanes = 32;
+using Bytes = unsigned char __attribute__((vector_size(Lanes)));
+using Mask = signed char __attribute__((vector_size(Lanes)));
+
+QD_WIDE_TARGET inline Bytes load(const char* p)
+{
+    Bytes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+QD_WIDE_TARGET inline Bytes splat(char c) { return static_cast<unsigned char>(c) - Bytes{}; }
+
+QD_WIDE_TARGET inline std::uint32_t lane_bits(Mask v)
+{
+    using Chars = char __attribute__((vector_size(Lanes)));
+    return static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256(reinterpret_cast<Chars>(v)));
+}
+
+inline bool available() { return __builtin_cpu_supports("avx2"); }
+
+} // namespace wide_vectors
+
+#endif

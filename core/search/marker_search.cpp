@@ -1,6 +1,8 @@
 // A filter on two characters of the tail over 64 positions per step where
-// the target has vector registers, and a plain loop otherwise. The line ends
-// of a step are counted from the same loads.
+// the target has vector registers, and a plain loop otherwise; candidates
+// are then filtered on both heads' first and last characters, all lanes at
+// once, before any is compared in full. The line ends of a step are counted
+// from the same loads.
 #include "marker_search.h"
 
 #include "byte_vectors.h"
@@ -83,13 +85,47 @@ private:
 
 #endif
 
+#ifdef QD_WIDE_VECTORS
+
+// The wide forms of line_end_lanes and LaneCounts, and the heads' filter of
+// step_hit.
+QD_WIDE_TARGET inline wide_vectors::Mask wide_line_ends(wide_vectors::Bytes c, wide_vectors::Bytes previous)
+{
+    return (previous == wide_vectors::splat('\r')) | (c == wide_vectors::splat('\n'));
+}
+
+// The lanes' sum; the lanes are cleared.
+QD_WIDE_TARGET inline std::uint64_t wide_sum(wide_vectors::Bytes& counts)
+{
+    unsigned char lanes[wide_vectors::Lanes];
+    std::memcpy(lanes, &counts, sizeof lanes);
+    std::uint64_t total = 0;
+    for (unsigned char lane : lanes)
+        total += lane;
+    counts = wide_vectors::Bytes{};
+    return total;
+}
+
+// Candidates h of tails at at.. that have head a or b whole before them, by
+// each head's last and first character.
+QD_WIDE_TARGET inline wide_vectors::Mask wide_headed(wide_vectors::Mask h, const char* at, std::string_view a,
+                                                     std::string_view b)
+{
+    namespace w = wide_vectors;
+    const w::Bytes last = w::load(at - 1);
+    return h & (((last == w::splat(a.back())) & (w::load(at - a.size()) == w::splat(a.front()))) |
+                ((last == w::splat(b.back())) & (w::load(at - b.size()) == w::splat(b.front()))));
+}
+
+#endif
+
 // The search for the first whole form in one view; Count: with the line ends
 // before it.
 template <bool Count>
 class FormSearch {
 public:
-    FormSearch(std::string_view text, const NeedleForms& forms, LineCount& lines)
-        : text_(text), forms_(forms), lines_(lines), before_(lines),
+    FormSearch(std::string_view text, const NeedleForms& forms, LineCount& lines, SearchSteps steps)
+        : text_(text), forms_(forms), lines_(lines), before_(lines), steps_(steps),
           tails_(text.size() >= forms.tail.size() ? text.size() - forms.tail.size() + 1 : 0),
           undecided_(text.size() >= forms.longest() ? text.size() - forms.longest() + 1 : 0)
     {
@@ -105,6 +141,11 @@ public:
         i = Count ? 1 : 0;
         if (const std::size_t hit = plain(0, i); hit != npos)
             return {hit, true};
+#ifdef QD_WIDE_VECTORS
+        if (steps_ == SearchSteps::Widest && wide_vectors::available())
+            if (const std::size_t hit = wide(i); hit != npos)
+                return {hit, true};
+#endif
         if (const std::size_t hit = vectors(i); hit != npos)
             return {hit, true};
 #endif
@@ -230,7 +271,20 @@ private:
     // without one of them before them are dropped first, all lanes at once.
     std::size_t step_hit(std::size_t i, Mask h0, Mask h1, Mask h2, Mask h3, const Bytes* ends) const
     {
-        if (ends && i > 0) {
+        const std::string_view a = forms_.heads[0], b = forms_.heads[1];
+        if (ends && i >= std::max(a.size(), b.size())) {
+            // Each head whole at its ends: its last character before the
+            // tail and its first where it begins.
+            const char* p = text_.data() + i;
+            const Bytes starts[2] = {splat(a.front()), splat(b.front())};
+            auto headed = [&](Mask h, std::size_t group) {
+                const char* q = p + group * Lanes;
+                const Bytes last = load(q - 1);
+                return h & (((last == ends[0]) & (load(q - a.size()) == starts[0])) |
+                            ((last == ends[1]) & (load(q - b.size()) == starts[1])));
+            };
+            h0 = headed(h0, 0), h1 = headed(h1, 1), h2 = headed(h2, 2), h3 = headed(h3, 3);
+        } else if (ends && i > 0) {
             const char* q = text_.data() + i - 1;
             auto headed = [&](Mask h, const char* at) {
                 const Bytes c = load(at);
@@ -250,10 +304,66 @@ private:
     }
 #endif
 
+#ifdef QD_WIDE_VECTORS
+    // The steps of vectors() with two groups of 32 tails each, where the
+    // processor has AVX2.
+    QD_WIDE_TARGET std::size_t wide(std::size_t& from)
+    {
+        namespace w = wide_vectors;
+        const std::string_view tail = forms_.tail;
+        const std::size_t lastAt = tail.size() - 1;
+        const std::size_t secondAt = lastAt > 1 ? lastAt - 1 : lastAt;
+        const w::Bytes first = w::splat(tail.front());
+        const w::Bytes second = w::splat(tail[secondAt]);
+        const std::string_view a = forms_.heads[0], b = forms_.heads[1];
+        const bool headed = !a.empty() && !b.empty();
+        const std::size_t longestHead = std::max(a.size(), b.size());
+        const char* const p = text_.data();
+        const std::size_t end = undecided_;
+        // Per-lane counts of line ends, each lane at most 2 a step.
+        w::Bytes counts{};
+        unsigned added = 0;
+        std::uint64_t total = 0;
+        std::size_t i = from;
+        std::size_t hit = npos;
+        for (; i + 2 * w::Lanes <= end; i += 2 * w::Lanes) {
+            const char* q = p + i;
+            const w::Bytes c0 = w::load(q), c1 = w::load(q + w::Lanes);
+            w::Mask h0 = (c0 == first) & (w::load(q + secondAt) == second);
+            w::Mask h1 = (c1 == first) & (w::load(q + w::Lanes + secondAt) == second);
+            if (w::lane_bits(h0 | h1) != 0) {
+                if (headed && i >= longestHead)
+                    h0 = wide_headed(h0, q, a, b), h1 = wide_headed(h1, q + w::Lanes, a, b);
+                std::uint64_t bits = std::uint64_t{w::lane_bits(h0)} | std::uint64_t{w::lane_bits(h1)} << 32;
+                for (; bits != 0 && hit == npos; bits &= bits - 1) {
+                    const std::size_t h = i + static_cast<std::size_t>(std::countr_zero(bits));
+                    if (form_at(h) != npos)
+                        hit = h;
+                }
+                if (hit != npos)
+                    break;
+            }
+            if constexpr (Count) {
+                counts -= reinterpret_cast<w::Bytes>(wide_line_ends(c0, w::load(q - 1)) +
+                                                     wide_line_ends(c1, w::load(q + w::Lanes - 1)));
+                if ((added += 2) > 253) {
+                    total += wide_sum(counts);
+                    added = 0;
+                }
+            }
+        }
+        if (Count && i > from)
+            add_lanes(text_, from, i, total + wide_sum(counts), lines_);
+        from = i;
+        return hit == npos ? npos : accept(hit, i);
+    }
+#endif
+
     std::string_view text_;
     const NeedleForms& forms_;
     LineCount& lines_;
     const LineCount before_;
+    const SearchSteps steps_;
     const std::size_t tails_;       // positions with room for the tail
     const std::size_t undecided_;   // the first position without room for every form
 };
@@ -263,19 +373,19 @@ private:
 std::size_t find_needle(std::string_view text, std::string_view needle)
 {
     LineCount unused;
-    const SearchStop stop = FormSearch<false>(text, NeedleForms(needle), unused).run();
+    const SearchStop stop = FormSearch<false>(text, NeedleForms(needle), unused, SearchSteps::Widest).run();
     return stop.found ? stop.at : text.npos;
 }
 
-SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines)
+SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines, SearchSteps steps)
 {
-    return FormSearch<true>(text, forms, lines).run();
+    return FormSearch<true>(text, forms, lines, steps).run();
 }
 
-SearchStop find_forms(std::string_view text, const NeedleForms& forms)
+SearchStop find_forms(std::string_view text, const NeedleForms& forms, SearchSteps steps)
 {
     LineCount unused;
-    return FormSearch<false>(text, forms, unused).run();
+    return FormSearch<false>(text, forms, unused, steps).run();
 }
 
 void count_line_ends(std::string_view text, LineCount& lines)

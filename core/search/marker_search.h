@@ -56,16 +56,22 @@ struct SearchStop {
     bool found;
 };
 
+// The vector steps of a search: the widest the processor has (32 bytes with
+// AVX2 on x86-64), or 16 bytes; both give the same results, and the tests
+// take each.
+enum class SearchSteps { Widest, Narrow };
+
 // Searches text for the first whole form and adds the line ends of text
 // before stop.at to lines, in one pass over the text. A view that ends
 // without a hit leaves its last forms.longest() - 1 characters undecided:
 // the search goes on with the next view beginning at stop.at, so that no
 // form is missed and no line end counted twice. Only forms that begin within
 // text are found.
-SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines);
+SearchStop find_counting(std::string_view text, const NeedleForms& forms, LineCount& lines,
+                         SearchSteps steps = SearchSteps::Widest);
 
 // Searches text for the first whole form, which must lie within text.
-SearchStop find_forms(std::string_view text, const NeedleForms& forms);
+SearchStop find_forms(std::string_view text, const NeedleForms& forms, SearchSteps steps = SearchSteps::Widest);
 
 // Where the line that holds position at begins: after the last line end
 // before at, or 0.

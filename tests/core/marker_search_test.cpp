@@ -105,7 +105,8 @@ Expected expected(std::string_view text, std::string_view a, std::string_view b,
 // The search taken over views that end at the given places, each view
 // beginning where the one before stopped, as a reader of a long input
 // does; the result in positions of the whole text.
-Expected search_in_views(std::string_view text, const NeedleForms& forms, std::vector<std::size_t> ends, bool afterCr)
+Expected search_in_views(std::string_view text, const NeedleForms& forms, std::vector<std::size_t> ends, bool afterCr,
+                         SearchSteps steps)
 {
     ends.push_back(text.size());
     std::sort(ends.begin(), ends.end());
@@ -114,7 +115,7 @@ Expected search_in_views(std::string_view text, const NeedleForms& forms, std::v
     for (std::size_t end : ends) {
         if (end < from)
             continue;
-        const SearchStop stop = find_counting(text.substr(from, end - from), forms, lines);
+        const SearchStop stop = find_counting(text.substr(from, end - from), forms, lines, steps);
         if (stop.found || end == text.size())
             return {from + stop.at, stop.found, lines.ends, lines.afterCr};
         from += stop.at;
@@ -130,12 +131,21 @@ void expect_same(const Expected& got, const Expected& want, const std::string& w
     EXPECT_EQ(got.afterCr, want.afterCr) << where;
 }
 
+// Both vector steps: the processor's widest and 16 bytes.
+constexpr SearchSteps Steps[] = {SearchSteps::Widest, SearchSteps::Narrow};
+
+std::string steps_name(SearchSteps steps) { return steps == SearchSteps::Widest ? "widest steps" : "16-byte steps"; }
+
 // Text around the forms: line ends of every kind, NUL, heads and tails
-// apart, all cut at every length.
-std::string filler(std::size_t length)
+// apart, all cut at every length; or (dense) near-markers of every kind,
+// each holding the rare part whole, one after another.
+std::string filler(std::size_t length, bool dense = false)
 {
     using namespace std::string_literals;
-    const std::string pattern = "ab\r\ncd\rDIAG\n\n<2A4D3263 \0DIAG  <2A4D3263 \r\r\nx\n"s;
+    const std::string pattern =
+        dense ? "DIAG  <2A4D3263 IAG <2A4D3263 D <2A4D3263 DIAG <<2A4D3263 DIAG<2A4D32630 DIAX <2A4D3263 "
+                "dIAG<2A4D3263 DIAG <2A4D3263x\r\nDIAG_<2A4D3263\tDIAG\t<2A4D3263 "s
+              : "ab\r\ncd\rDIAG\n\n<2A4D3263 \0DIAG  <2A4D3263 \r\r\nx\n"s;
     std::string text;
     while (text.size() < length)
         text += pattern;
@@ -147,23 +157,33 @@ TEST(FindCounting, AgreesWithStringFindAndAByteCountAtEveryOffset)
 {
     // Lengths around the 64 positions of a step, with and without room for
     // the longer form after it.
-    for (std::size_t length : {0u, 1u, 13u, 14u, 15u, 16u, 63u, 64u, 65u, 78u, 79u, 80u, 81u, 127u, 128u, 129u,
-                               143u, 144u, 145u, 200u, 300u}) {
-        for (bool afterCr : {false, true}) {
-            const std::string plain = filler(length);
-            LineCount lines{0, afterCr};
-            const SearchStop stop = find_counting(plain, Markers, lines);
-            expect_same({stop.at, stop.found, lines.ends, lines.afterCr}, expected(plain, FormA, FormB, afterCr),
-                        "no form, length " + std::to_string(length));
-            for (std::string_view form : {FormA, FormB}) {
-                for (std::size_t at = 0; at + form.size() <= length; ++at) {
-                    std::string text = plain;
-                    text.replace(at, form.size(), form);
-                    LineCount found{0, afterCr};
-                    const SearchStop hit = find_counting(text, Markers, found);
-                    expect_same({hit.at, hit.found, found.ends, found.afterCr},
-                                expected(text, FormA, FormB, afterCr),
-                                std::string(form) + " at " + std::to_string(at) + " of " + std::to_string(length));
+    // Both vector steps, over plain and dense text.
+    for (const SearchSteps steps : Steps) {
+        for (const bool dense : {false, true}) {
+            for (std::size_t length : {0u, 1u, 13u, 14u, 15u, 16u, 63u, 64u, 65u, 78u, 79u, 80u, 81u, 127u, 128u,
+                                       129u, 143u, 144u, 145u, 200u, 300u}) {
+                for (bool afterCr : {false, true}) {
+                    const std::string where = steps_name(steps) + (dense ? ", dense" : "") + ", length " +
+                                              std::to_string(length);
+                    const std::string plain = filler(length, dense);
+                    LineCount lines{0, afterCr};
+                    const SearchStop stop = find_counting(plain, Markers, lines, steps);
+                    expect_same({stop.at, stop.found, lines.ends, lines.afterCr},
+                                expected(plain, FormA, FormB, afterCr), "no form, " + where);
+                    for (std::string_view form : {FormA, FormB}) {
+                        for (std::size_t at = 0; at + form.size() <= length; ++at) {
+                            std::string text = plain;
+                            text.replace(at, form.size(), form);
+                            LineCount found{0, afterCr};
+                            const SearchStop hit = find_counting(text, Markers, found, steps);
+                            expect_same({hit.at, hit.found, found.ends, found.afterCr},
+                                        expected(text, FormA, FormB, afterCr),
+                                        std::string(form) + " at " + std::to_string(at) + ", " + where);
+                            const SearchStop alone = find_forms(text, Markers, steps);
+                            EXPECT_EQ(alone.found ? alone.at : text.npos, std::min(text.find(FormA), text.find(FormB)))
+                                << std::string(form) << " at " << at << ", " << where;
+                        }
+                    }
                 }
             }
         }
@@ -189,16 +209,19 @@ TEST(FindCounting, DenseNearMarkersAreNotFound)
         {"x<2A4D3263 1=0>\r\n=<2A4D3263 \n\rDIAG<2A4D3263 1=0>", 30, 3},
         {std::string(200, '<') + "\n" + std::string(100, 'D') + "IAG <2A4D3263 0=1", 300, 1},
     };
-    for (const auto& c : cases) {
-        LineCount lines;
-        const SearchStop stop = find_counting(c.text, Markers, lines);
-        EXPECT_EQ(stop.found ? stop.at : std::string_view::npos, c.at) << c.text;
-        if (stop.found)
-            EXPECT_EQ(lines.ends, c.lines) << c.text;
-        else
-            EXPECT_EQ(lines.ends + line_ends_before(c.text.substr(stop.at), c.text.size() - stop.at, lines.afterCr),
-                      c.lines)
-                << c.text;
+    for (const SearchSteps steps : Steps) {
+        for (const auto& c : cases) {
+            LineCount lines;
+            const SearchStop stop = find_counting(c.text, Markers, lines, steps);
+            EXPECT_EQ(stop.found ? stop.at : std::string_view::npos, c.at) << steps_name(steps) << ": " << c.text;
+            if (stop.found)
+                EXPECT_EQ(lines.ends, c.lines) << steps_name(steps) << ": " << c.text;
+            else
+                EXPECT_EQ(lines.ends +
+                              line_ends_before(c.text.substr(stop.at), c.text.size() - stop.at, lines.afterCr),
+                          c.lines)
+                    << steps_name(steps) << ": " << c.text;
+        }
     }
 }
 
@@ -211,7 +234,7 @@ TEST(FindCounting, AgreesWithTheReferenceOnRandomTextsInViews)
     const std::vector<std::string> markerWords = {"\r", "\n", "\r\n", std::string(1, '\0'), "DIAG", "DIAG ",
                                                   "<2A4D3263 ", "<2A4D3262 ", " ", "G", "xyz", "D", "<"};
     const std::vector<std::string> shortWords = {"Q", "Z", "\r", "\n"};
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         const int kind = round % 3;
         const std::vector<std::string>& words = kind == 2 ? shortWords : markerWords;
         std::string text;
@@ -233,8 +256,9 @@ TEST(FindCounting, AgreesWithTheReferenceOnRandomTextsInViews)
         for (std::size_t n = random() % 6; n > 0; --n)
             viewEnds.push_back(text.empty() ? 0 : random() % text.size());
         const bool afterCr = random() % 2;
+        const SearchSteps steps = Steps[round / 3 % 2];
         Expected want = expected(text, a, b, afterCr);
-        Expected got = search_in_views(text, forms, viewEnds, afterCr);
+        Expected got = search_in_views(text, forms, viewEnds, afterCr, steps);
         if (!got.found) {   // the undecided rest: every line end of the text
             LineCount lines{got.lines, got.afterCr};
             count_line_ends(std::string_view(text).substr(got.at), lines);
@@ -242,8 +266,8 @@ TEST(FindCounting, AgreesWithTheReferenceOnRandomTextsInViews)
             want = {text.size(), false, line_ends_before(text, text.size(), afterCr),
                     text.empty() ? afterCr : text.back() == '\r'};
         }
-        expect_same(got, want, "round " + std::to_string(round) + ": " + testing::PrintToString(text) + " / " + a +
-                                   " / " + b);
+        expect_same(got, want, "round " + std::to_string(round) + ", " + steps_name(steps) + ": " +
+                                   testing::PrintToString(text) + " / " + a + " / " + b);
     }
 }
 

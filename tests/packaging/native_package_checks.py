@@ -169,10 +169,16 @@ def deb_field(deb, name):
 
 def package_of_library(soname, arch):
     res = run(["dpkg", "-S", f"*/{soname}"])
-    for line in res.stdout.decode().splitlines():
-        owner, _, path = line.partition(": ")
+    # A package of the architecture; else one that is not Multi-Arch: same,
+    # named without it, that holds the library in the architecture's folder.
+    lines = [line.partition(": ") for line in res.stdout.decode().splitlines()]
+    for owner, _, path in lines:
         if owner.endswith(f":{arch}") and path.endswith(f"/{soname}"):
             return owner.split(":")[0]
+    triplet = run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"]).stdout.decode().strip()
+    for owner, _, path in lines:
+        if ":" not in owner and path.endswith(f"/{triplet}/{soname}"):
+            return owner
     return None
 
 
