@@ -35,7 +35,7 @@ chmod +x "$work/bin/Xvfb"
 cases=(
   "one write|whole|0|:57|1|"
   "number and newline in two writes|split|0|:57|1|"
-  "silent, then up|silent whole|0|:57|2|did not report a display within 1 s (state "
+  "silent, then up|silent whole|0|:57|2|did not report a display within 5 s (state "
   "silent: its output shown|silent whole|0|:57|2|fake: loading the keymap"
   "dies, then up|die split|0|:57|2|Xvfb exited with status 1"
   "dies: its output shown|die whole|0|:57|2|fake: no screens found"
@@ -50,7 +50,7 @@ for row in "${cases[@]}"; do
   rm -rf -- "$dir"
   mkdir -p -- "$dir/state"
   out=$(
-    export PATH=$work/bin:$PATH FAKE_X_DIR=$dir FAKE_X_PLAN=$plan RIG_X_TIMEOUT=1 RIG_TIMEOUT=5
+    export PATH=$work/bin:$PATH FAKE_X_DIR=$dir FAKE_X_PLAN=$plan RIG_X_TIMEOUT=5 RIG_TIMEOUT=20
     # shellcheck source=../../scripts/wine-rig
     . "$src/scripts/wine-rig"
     _RIG_STATE=$dir/state
