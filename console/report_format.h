@@ -4,6 +4,7 @@
 
 #include "decoder.h"
 #include "report_colour.h"
+#include "live_writer.h"
 #include "report_formats.h"
 #include "report_output.h"
 #include "reports.h"
@@ -23,17 +24,26 @@ public:
     // After the last input: what the format writes once for the whole run
     // (the call table's summary).
     void finish() { writer().end_run(); }
+    // Before the first input of a run that shows its reports as they come:
+    // what stands before every input, the call table's header included.
+    void begin_live() { writer().begin_run(); }
+    // Before a read that may wait: the banner, and what the format writes
+    // for every input (a CSV header) go out. The call table's header waits
+    // for its first call, as a log without one says so alone.
+    void show_head();
 
     Reading reading() const { return reading_; }
     // Where the run's own lines (the banner) go, with the prefix.
     LineOutput& lines() { return colourOut_ ? static_cast<LineOutput&>(*colourOut_) : out_; }
 
 private:
-    ReportWriter& writer() { return colour_ ? static_cast<ReportWriter&>(*colour_) : *format_; }
+    ReportWriter& writer() { return *live_; }
 
     ConsoleOutput& out_;
     std::unique_ptr<ColourOutput> colourOut_;   // made first, as the writer writes on it
     std::unique_ptr<ReportWriter> format_;
     std::unique_ptr<ColourWriter> colour_;
+    std::unique_ptr<LiveWriter> live_;   // around the others: each report out as it ends
     Reading reading_;
+    ReportFormat kind_;
 };

@@ -10,6 +10,7 @@
 #include "console_options.h"
 #include "gzip_blocks.h"
 #include "input_file.h"
+#include "live_input.h"
 #include "log_file.h"
 #include "prefix_options.h"
 #include "product_facts.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -153,8 +155,16 @@ void Run::decode_open(std::FILE* input, const char* name)
         status_ = 1;
         return;
     }
+    if (options_.format == ReportFormat::Text && !bannerWritten_) {
+        write_banner(format_.lines());
+        bannerWritten_ = true;
+    }
+    // Before the first read, which may wait.
+    if (!is_regular_file(input))
+        format_.show_head();
     const bool compressed = begins_compressed(input);
     DecodeSource source{.stream = input};
+    std::optional<LiveInput> live;
     if (compressed) {
         gzip_.start(input);
         source.readAhead = true;
@@ -167,10 +177,9 @@ void Run::decode_open(std::FILE* input, const char* name)
             skip_to_first_report(input, options_.format == ReportFormat::Json ? &source.lines : nullptr);
         source.readAhead = is_regular_file(input);
         source.blocks = map_input(input);
-    }
-    if (options_.format == ReportFormat::Text && !bannerWritten_) {
-        write_banner(format_.lines());
-        bannerWritten_ = true;
+        // A pipe: every report as soon as its answer has ended.
+        if (!source.blocks && format_.reading() == Reading::EveryReport)
+            source.blocks = live.emplace(input).blocks();
     }
     const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
     if (format_.decode(source, named ? name : "") != 0)

@@ -333,13 +333,7 @@ void CallTableWriter::row(const ReportRow& row, const DecodeSlots& slots)
 void CallTableWriter::end_report(const ReportHead& head)
 {
     const CallRow& call = builder_.end(head);
-    if (!headerWritten_) {
-        std::string header = call_table_header();
-        if (findings_)
-            append_findings_cell(header, "Why");
-        write_line(header);
-    }
-    headerWritten_ = true;
+    write_header();
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
     if (!headingWritten_ && !name.empty()) {
         std::string line;
@@ -354,6 +348,17 @@ void CallTableWriter::end_report(const ReportHead& head)
         append_findings_cell(line_, findings_cell(findings_->findings()));
     write_line(line_);
     summary_.add(call);
+}
+
+void CallTableWriter::write_header()
+{
+    if (headerWritten_)
+        return;
+    std::string header = call_table_header();
+    if (findings_)
+        append_findings_cell(header, "Why");
+    write_line(header);
+    headerWritten_ = true;
 }
 
 void CallTableWriter::end_input(std::uint64_t reports)

@@ -141,6 +141,7 @@ public:
 
     // The input's name ("" for none), for an input without calls; the calls
     // themselves are named by their heads.
+    void begin_run() override { write_header(); }
     void begin_input(std::string_view file) override { inputName_ = file; }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
@@ -153,6 +154,7 @@ public:
 
 private:
     void write_line(std::string_view text) { out_.line({text}); }
+    void write_header();
 
     LineOutput& out_;
     CallRowBuilder builder_;
