@@ -1,6 +1,7 @@
 // The console program's command line.
 #pragma once
 
+#include "live_options.h"
 #include "report_formats.h"
 
 #include <span>
@@ -18,10 +19,11 @@ struct ConsoleOptions {
     bool version = false;                  // --version
     ColorChoice color = ColorChoice::Auto; // --color=auto|never|always
     bool accepted = true;                  // false: rejected, or help asked by a short form
+    LiveOptions live;                      // --follow, --port and the port's settings
 
     // The modes beyond the default decode, which take several files and keep
     // standard output for reports alone.
-    bool report_mode() const { return allReports || format != ReportFormat::Text; }
+    bool report_mode() const { return allReports || format != ReportFormat::Text || live.wanted(); }
     const char* input_file() const { return files.empty() ? nullptr : files[0]; }
 };
 

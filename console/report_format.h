@@ -36,8 +36,10 @@ public:
     // Where the run's own lines (the banner) go, with the prefix.
     LineOutput& lines() { return colourOut_ ? static_cast<LineOutput&>(*colourOut_) : out_; }
 
-private:
+    // The run's writer, for a front-end that drives the decodes itself.
     ReportWriter& writer() { return *live_; }
+
+private:
 
     ConsoleOutput& out_;
     std::unique_ptr<ColourOutput> colourOut_;   // made first, as the writer writes on it

@@ -10,6 +10,7 @@
 #include "console_options.h"
 #include "gzip_blocks.h"
 #include "input_file.h"
+#include "live_run.h"
 #include "live_input.h"
 #include "log_file.h"
 #include "prefix_options.h"
@@ -225,6 +226,8 @@ int run_reports(const ConsoleOptions& options)
     std::atexit(say_failed_output);
 
     ConsoleOutput out(prefix);
+    if (options.live.wanted())
+        return finish_live(run_live(options, out), out);
     Run run(options, out);
     if (options.files.empty())
         run.decode(nullptr);

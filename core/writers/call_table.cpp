@@ -335,13 +335,13 @@ void CallTableWriter::end_report(const ReportHead& head)
     const CallRow& call = builder_.end(head);
     write_header();
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
-    if (!headingWritten_ && !name.empty()) {
+    if (!name.empty() && name != heading_) {
         std::string line;
         append_shown(line, name);
         line += ':';
         write_line(line);
+        heading_ = name;
     }
-    headingWritten_ = true;
     line_.clear();
     append_call_table_line(line_, call);
     if (findings_)
@@ -373,7 +373,7 @@ void CallTableWriter::end_input(std::uint64_t reports)
         write_line(line);
     }
     inputName_.clear();
-    headingWritten_ = false;
+    heading_.clear();
 }
 
 void CallTableWriter::end_run()

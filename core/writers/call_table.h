@@ -161,7 +161,8 @@ private:
     std::string line_;
     std::string inputName_;
     bool headerWritten_ = false;
-    bool headingWritten_ = false;   // the current input's name line
+    std::string heading_;   // the name line last written for the current input; a new one where calls of
+                            // several inputs come mixed (logs followed at once)
     CallSummary summary_;
     std::unique_ptr<ReportFindings> findings_;
 };

@@ -1,0 +1,24 @@
+// The live runs on POSIX systems.
+#include "live_run.h"
+
+#include "console_options.h"
+#include "follow.h"
+#include "report_output.h"
+#include "serial_port.h"
+
+#include <cstdio>
+
+int run_live(const ConsoleOptions& options, ConsoleOutput& out)
+{
+    if (options.live.port)
+        return run_port(options, out);
+    return run_follow(options, out);
+}
+
+int finish_live(int status, ConsoleOutput& out)
+{
+    out.flush();
+    if (std::fflush(stdout) != 0)
+        return 1;
+    return status;
+}
