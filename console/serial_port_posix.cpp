@@ -47,6 +47,21 @@ void say(const char* format, const char* a, const char* b = "", const char* c = 
     std::fprintf(stderr, format, a, b, c);
 }
 
+void say_open_failure(const char* device, int error)
+{
+    struct stat info;
+    if ((error == EACCES || error == EPERM) && stat(device, &info) == 0) {
+        const group* owner = getgrgid(info.st_gid);
+        const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
+        say("cannot open port %s: %s; the user must be in the port's group %s (then log in again)\n", device,
+            std::strerror(error), name.c_str());
+    } else if (error == EBUSY) {
+        say("port %s is busy: another program has it open for itself\n", device);
+    } else {
+        say("cannot open port %s: %s\n", device, std::strerror(error));
+    }
+}
+
 // The open port with the settings it had; they come back when it closes.
 class Port {
 public:
@@ -82,18 +97,7 @@ bool Port::open_port(const char* device, const LiveOptions& live)
     }
     fd_ = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        const int error = errno;
-        struct stat info;
-        if ((error == EACCES || error == EPERM) && stat(device, &info) == 0) {
-            const group* owner = getgrgid(info.st_gid);
-            const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
-            say("cannot open port %s: %s; the user must be in the port's group %s (then log in again)\n", device,
-                std::strerror(error), name.c_str());
-        } else if (error == EBUSY) {
-            say("port %s is busy: another program has it open for itself\n", device);
-        } else {
-            say("cannot open port %s: %s\n", device, std::strerror(error));
-        }
+        say_open_failure(device, errno);
         return false;
     }
     if (!isatty(fd_)) {
@@ -280,9 +284,10 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
     out.collect(lines, false);
     StopSignal stop;
 
-    struct stat info;
-    if (stat(device, &info) != 0) {
-        say("cannot open port %s: %s\n", device, std::strerror(errno));
+    // A port that cannot be had is said before its lock is looked at: the
+    // lock folder may be closed to a user who may not use the port either.
+    if (access(device, R_OK | W_OK) != 0) {
+        say_open_failure(device, errno);
         return 1;
     }
     PortLock lock;
@@ -350,8 +355,7 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
         write_banner(format.lines());
     MemoryBlocks blocks(answer.text());
     DecodeSource source{.blocks = &blocks};
-    // A text report of the one answer is the plain one, as for one log.
-    const int status = format.decode(source, options.format == ReportFormat::Text ? "" : device);
+    const int status = format.decode(source, device);
     format.finish();
     return status;
 }
