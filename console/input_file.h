@@ -8,11 +8,19 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 // Views onto the input for the decoder, where the system maps the stream's
 // file into memory (a regular file); nullptr where it does not, and the
 // stream is read as it is.
 FileBlocks* map_input(std::FILE* stream);
+
+// Views onto the inflated text of stream where it begins with the gzip magic
+// and the build reads such logs; nullptr otherwise, and the stream is read
+// as it is. inflate_problem() then says what was wrong with compressed data
+// that could not be read to its end.
+FileBlocks* inflated_input(std::FILE* stream);
+std::string_view inflate_problem();
 
 // Moves the offset of the stream's file back by unread characters that were
 // read but not used, so that a program that shares the open file (a shell

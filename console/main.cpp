@@ -75,18 +75,26 @@ int main(int argc, char** argv)
         status = usage(out);
     } else {
         write_banner(out);
-        skip_to_first_report(input);
         static DecodeSource source;
-        source = {.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
+        source = {.stream = input, .readAhead = true, .blocks = inflated_input(input)};
+        const bool compressed = source.blocks != nullptr;
+        if (!compressed) {
+            skip_to_first_report(input);
+            source = {.stream = input, .readAhead = is_regular_file(input), .blocks = map_input(input)};
+        }
         static FirstReportRoom room;
         room.block = read_block();
         TextReportWriter text(out);
         status = decode_first_report(source, text, room);
         if (source.readError != 0) {
             out.flush();
-            std::printf("cannot read input: %s\n", std::strerror(source.readError));
+            const std::string_view problem = compressed ? inflate_problem() : std::string_view();
+            if (problem.empty())
+                std::printf("cannot read input: %s\n", std::strerror(source.readError));
+            else
+                std::printf("cannot read input: %.*s\n", static_cast<int>(problem.size()), problem.data());
             status = 1;
-        } else {
+        } else if (!compressed) {
             give_back_unread(input, source.unread);
         }
     }

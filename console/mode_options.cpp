@@ -1,5 +1,6 @@
 // The option words of the modes beyond the default decode: the formats of
-// the core's table, -all and -why, --color, --help and --version.
+// the core's table, -all and -why, --color (also --colour), --help and
+// --version.
 #include "mode_options.h"
 
 #include "prefix_options.h"
@@ -47,25 +48,25 @@ Taken take_mode_option(std::string_view argument, ConsoleOptions& options)
     if (const Taken live = take_live_option(argument, options.live); live != Taken::No)
         return live;
     std::string_view value;
-    if (long_option_value(argument, "color", value)) {
+    if (long_option_value(argument, "color", value) || long_option_value(argument, "colour", value)) {
         for (const Word<ColorChoice>& c : ColorWords)
             if (value == c.word) {
                 options.color = c.value;
                 return Taken::Yes;
             }
-        return Taken::Rejected;
+        return refuse(options, "%s: the colour is auto, never or always", argument.data());
     }
     for (const Word<bool ConsoleOptions::*>& f : FlagWords)
         if (is_word(argument, f.word)) {
             if (options.*f.value)
-                return Taken::Rejected;
+                return refuse(options, "%s is given twice", argument.data());
             options.*f.value = true;
             return Taken::Yes;
         }
     for (const ReportFormatRow& f : ReportFormats)
         if (f.format != ReportFormat::Text && is_word(argument, f.name)) {
             if (options.format != ReportFormat::Text)
-                return Taken::Rejected;
+                return refuse(options, "%s: one format at most (-json, -csv or -calls)", argument.data());
             options.format = f.format;
             return Taken::Yes;
         }

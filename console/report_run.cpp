@@ -220,6 +220,10 @@ int run_reports(const ConsoleOptions& options)
     std::string_view prefix;
     if (!options.accepted || (format_row(options.format).textLines && options.prefixText &&
                               !make_prefix_text(options.prefixText, prefix_storage(), prefix))) {
+        if (options.refusal) {
+            std::fprintf(stderr, options.refusal, options.refused);
+            std::fputc('\n', stderr);
+        }
         std::fprintf(stderr, "%.*s\n", static_cast<int>(UsageLine.size()), UsageLine.data());
         return 1;
     }
@@ -233,7 +237,10 @@ int run_reports(const ConsoleOptions& options)
         run.decode(nullptr);
     for (const char* argument : options.files) {
         run.from(argument);
-        expand_file_name(argument, run);
+        if (argument == StandardInputName)
+            run.decode(nullptr);
+        else
+            expand_file_name(argument, run);
     }
     run.finish();
     out.flush();

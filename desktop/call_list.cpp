@@ -12,6 +12,7 @@ namespace {
 
 const std::vector<CallRow>* shownRows = nullptr;
 const std::vector<std::string>* shownWhy = nullptr;   // the findings column's cells, when it is shown
+const std::vector<bool>* shownWhyNote = nullptr;       // which of them name a note
 std::vector<std::size_t> order;   // shown position -> index into rows
 int sortedColumn = -1;
 bool descending = false;
@@ -108,10 +109,12 @@ HWND create_call_list(HWND parent, int id)
     return list;
 }
 
-void fill_call_list(HWND list, const std::vector<CallRow>* rows, const std::vector<std::string>* why)
+void fill_call_list(HWND list, const std::vector<CallRow>* rows, const std::vector<std::string>* why,
+                    const std::vector<bool>* whyNote)
 {
     shownRows = rows;
     shownWhy = why;
+    shownWhyNote = whyNote;
     show_why_column(list, why_shown());
     order.resize(rows ? rows->size() : 0);
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -152,6 +155,25 @@ bool on_call_list_notify(const NMHDR* header, LRESULT& result)
         std::memcpy(item.pszText, cell.data(), length);
         item.pszText[length] = '\0';
         return true;
+    }
+    if (header->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
+        // A call whose heaviest finding is a note has nothing wrong: its Why
+        // cell stands back in gray, so that failures and warnings stand out.
+        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(header));
+        switch (draw->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: result = why_shown() ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT; return true;
+        case CDDS_ITEMPREPAINT: result = CDRF_NOTIFYSUBITEMDRAW; return true;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            const auto item = static_cast<std::size_t>(draw->nmcd.dwItemSpec);
+            const bool note = why_shown() && shownWhyNote && shownWhyNote->size() == shownWhy->size() &&
+                              static_cast<std::size_t>(draw->iSubItem) == WhyColumn && item < order.size() &&
+                              (*shownWhyNote)[order[item]];
+            draw->clrText = GetSysColor(note ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+            result = CDRF_NEWFONT;
+            return true;
+        }
+        default: return true;
+        }
     }
     if (header->code == LVN_COLUMNCLICK) {
         const int selected = selected_call(header->hwndFrom);

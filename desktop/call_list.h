@@ -14,13 +14,16 @@
 HWND create_call_list(HWND parent, int id);
 
 // Shows rows in the order of the log; the first row selected when there is
-// one. With why (a cell per row) a last column "Why" shows it; without, the
-// list has the call-table columns only. Both must stay valid until the next
-// call.
-void fill_call_list(HWND list, const std::vector<CallRow>* rows, const std::vector<std::string>* why = nullptr);
+// one. With why (a cell per row) a last column "Why" shows it, the cells of
+// the rows that whyNote marks (a note the heaviest finding) set apart in the
+// system's gray text; without, the list has the call-table columns only. All
+// must stay valid until the next call.
+void fill_call_list(HWND list, const std::vector<CallRow>* rows, const std::vector<std::string>* why = nullptr,
+                    const std::vector<bool>* whyNote = nullptr);
 
 // The index into rows of the selected row, or -1.
 int selected_call(HWND list);
 
-// The list's notifications: cell texts and header clicks. True when handled.
+// The list's notifications: cell texts, the colour of the Why cells and
+// header clicks. True when handled.
 bool on_call_list_notify(const NMHDR* header, LRESULT& result);

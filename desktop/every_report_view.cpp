@@ -78,7 +78,8 @@ void show_read(const char* source)
     }
     shownSource = source;
     SetWindowTextA(mainWindow.callSummary, read.summary.c_str());
-    fill_call_list(mainWindow.callList, &read.rows, mainWindow.findings ? &read.why : nullptr);
+    fill_call_list(mainWindow.callList, &read.rows, mainWindow.findings ? &read.why : nullptr,
+                   mainWindow.findings ? &read.whyNote : nullptr);
     show_selected_call();
 }
 

@@ -14,3 +14,8 @@ void give_back_unread(std::FILE*, std::size_t) {}
 // The streams read through their own fixed buffer, which suits the 64 KB
 // segment.
 void buffer_input(std::FILE*, ConsoleOutput&) {}
+
+// This build reads no compressed logs: their bytes are decoded as they are.
+FileBlocks* inflated_input(std::FILE*) { return nullptr; }
+
+std::string_view inflate_problem() { return {}; }

@@ -19,14 +19,14 @@ bool equals_ignoring_ascii_case(std::string_view text, std::string_view word)
     return true;
 }
 
+} // namespace
+
 bool is_help_request(std::string_view arg)
 {
     if (arg.starts_with('?'))
         return true;
     return arg.size() > 1 && is_switch_char(arg[0]) && (arg[1] == 'h' || arg[1] == 'H' || arg[1] == '?');
 }
-
-} // namespace
 
 // Words are cut with remove_prefix and remove_suffix: substr may throw, and
 // the DOS build has no exceptions.

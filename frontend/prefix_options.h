@@ -23,6 +23,10 @@ enum class OptionScan {
 // argument, taken as it is; index is moved onto it.
 OptionScan scan_prefix_option(std::span<const char* const> arguments, std::size_t& index, PrefixChoice& choice);
 
+// True when argument asks for help by a short form: "-h...", "-H...",
+// "-?...", "?..." ('/' for '-' where the system takes '/' for options).
+bool is_help_request(std::string_view argument);
+
 // True when argument is a switch character followed by word, compared whole
 // and with ASCII letters regardless of case.
 bool is_option_word(std::string_view argument, std::string_view word);

@@ -211,6 +211,32 @@ function bytesAsText(bytes) {
   return text;
 }
 
+// The report's text as it is, each note's line set apart in a span of its
+// own, so that failures and warnings stand out among the findings.
+const NoteLine = 'Finding (note): ';
+function showReportText(element, text) {
+  if (!text.includes(NoteLine)) {
+    element.textContent = text;
+    return;
+  }
+  const fragment = document.createDocumentFragment();
+  let plain = '';
+  for (const line of text.split(/(?<=\n)/)) {
+    if (!line.startsWith(NoteLine)) {
+      plain += line;
+      continue;
+    }
+    fragment.append(plain);
+    plain = '';
+    const note = document.createElement('span');
+    note.className = 'note';
+    note.textContent = line;
+    fragment.append(note);
+  }
+  fragment.append(plain);
+  element.replaceChildren(fragment);
+}
+
 let reportRequest = 0;
 async function showReport() {
   const result = current.result;
@@ -223,7 +249,7 @@ async function showReport() {
   if (request !== reportRequest)
     return;
   const text = $('report-text');
-  text.textContent = bytesAsText(bytes);
+  showReportText(text, bytesAsText(bytes));
   text.dataset.view = $('default-view').checked || selected < 0 ? 'first' : String(selected);
 }
 

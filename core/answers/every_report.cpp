@@ -38,28 +38,42 @@ bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >
 
 bool is_pair_separator(char c) { return is_white_space(c) || c == ':' || c == '>'; }
 
-// Whether the text's last character but blanks is the '=' of a pair.
-bool ends_at_equals(const char* text, std::size_t size)
+// Whether the rest of a record begins a pair of its own after the held token
+// rather than going on with it: the token is a whole pair ("10=1F") and the
+// rest's first word holds an '=' after a key ("5=1"). A rest of digits goes on
+// with the value ("34=6" and "720"), one that begins with '=' with the key.
+bool starts_new_pair(std::string_view held, std::string_view rest)
 {
-    while (size > 0 && is_blank(text[size - 1]))
-        --size;
-    return size > 0 && text[size - 1] == '=';
+    const std::size_t equals = held.find('=');
+    if (equals == held.npos || equals + 1 == held.size())
+        return false;
+    std::size_t word = 0;
+    while (word < rest.size() && !is_pair_separator(rest[word]) && rest[word] != '>')
+        ++word;
+    const std::size_t restEquals = rest.substr(0, word).find('=');
+    return restEquals != std::string_view::npos && restEquals > 0;
 }
 
-// The rest of a pair that the log cut from the line before: hex digits and
-// '=' up to a separator or the end ("1F", "=0C", "5=1"), a key and '=' before
-// a quoted value ('5="A145"'), or, after a line that ended at a pair's '=',
-// any value.
-bool is_rest_of_pair(const char* s, const char* end, bool afterEquals)
+// The end of the rest of a record that the log carried on to its next line:
+// pairs of hex digits, '=', blanks and quoted texts, closed by the record's
+// '>' with nothing after it but blanks. nullptr where text is no such rest.
+const char* rest_of_record_end(const char* s, const char* end)
 {
-    const char* t = s;
-    while (t < end && (is_hex_digit(*t) || *t == '='))
-        ++t;
-    if (t > s && (t == end || is_pair_separator(*t)))
-        return true;
-    if (t > s && t[-1] == '=' && t < end && *t == '"')
-        return true;
-    return afterEquals && s < end && !is_pair_separator(*s);
+    while (end > s && is_white_space(end[-1]))
+        --end;
+    if (end == s || end[-1] != '>')
+        return nullptr;
+    for (const char* p = s; p < end - 1; ++p) {
+        if (*p == '"') {
+            const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - 1 - p - 1)));
+            if (!close)
+                return nullptr;
+            p = close;
+        } else if (!is_hex_digit(*p) && *p != '=' && !is_blank(*p)) {
+            return nullptr;
+        }
+    }
+    return end;
 }
 
 // The first full marker in text, either form.
@@ -79,11 +93,10 @@ struct Report {
     std::uint32_t firstKey = 0;
     std::uint64_t lastMarkerLine = 0;
     bool lastMarkerOpen = false;   // the last marker line had no closing '>'
-    bool lastMarkerAtEquals = false;   // ... and ended with the '=' of a pair
 };
 
 enum class Phase { Seek, Scan, Ignore };
-enum class LineKind { Ok, Blank, RestOfPair, Other };
+enum class LineKind { Ok, Blank, Other };
 
 class EveryReport final : public ScanMessages {
 public:
@@ -105,7 +118,11 @@ private:
     void finish(bool ok);
     void keep_context(const char* text, std::size_t size, bool lineStart);
     const char* after_header(const char* p) const;
+    const char* after_same_context(const char* p, const char* end) const;
     LineKind classify(const LinePiece& piece) const;
+    void hold_last_token(LinePiece& piece, std::size_t from, std::size_t& cut);
+    bool join_rest_of_record(const LinePiece& piece);
+    void scan_held();
 
     LogReader& reader_;
     ReportMessages& store_;
@@ -119,6 +136,11 @@ private:
     LineTail tail_ = LineTail::Closed;
     bool tokenCutNoted_ = false;
     char markerLine_[MarkerLineRoom] = {};
+    // The last token of a marker line that ended without its '>', held until
+    // the next line says whether it goes on there; then the joined text.
+    char held_[2 * MarkerLineRoom] = {};
+    std::size_t heldSize_ = 0;
+    bool heldScanned_ = false;   // the token was scanned with its line as well
 };
 
 void EveryReport::run()
@@ -157,6 +179,11 @@ void EveryReport::run()
 
 void EveryReport::seek(LinePiece& piece)
 {
+    if (heldSize_ != 0) {
+        if (join_rest_of_record(piece))
+            return;
+        scan_held();
+    }
     const char* marker = find_marker(piece.text, piece.size);
     if (!marker) {
         if (report_.active && piece.lineStart) {
@@ -167,16 +194,6 @@ void EveryReport::seek(LinePiece& piece)
                 return;
             case LineKind::Blank:
                 break;
-            case LineKind::RestOfPair: {
-                NumberRoom first, second;
-                const std::string_view text[] = {"line ", number_text(report_.lastMarkerLine, first),
-                                                 " continues on line ", number_text(piece.line, second),
-                                                 SplitRecordMessageEnd};
-                message(text);
-                report_.lastMarkerOpen = false;
-                phase_ = Phase::Ignore;
-                return;
-            }
             case LineKind::Other:
                 finish(false);   // the answer was cut off: whatever follows is not part of it
                 break;
@@ -214,10 +231,10 @@ void EveryReport::seek(LinePiece& piece)
 // blanks can still be cut (the cut does not parse pairs).
 void EveryReport::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom)
 {
-    if (piece.lineEnd)
-        report_.lastMarkerAtEquals = ends_at_equals(piece.text + from, piece.size - from);
     std::size_t cut = piece.size;
-    if (!piece.lineEnd) {
+    if (piece.lineEnd) {
+        hold_last_token(piece, pairsFrom, cut);
+    } else {
         std::size_t i = piece.size;
         while (i > pairsFrom && !is_pair_separator(piece.text[i - 1]))
             --i;
@@ -235,7 +252,7 @@ void EveryReport::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom
     piece.text[cut] = '\0';
     const PieceScan result = scan_piece(state_, piece.text + from, tail_, markerLine_);
     piece.text[cut] = saved;
-    if (cut < piece.size)
+    if (cut < piece.size && !piece.lineEnd)
         reader_.give_back(piece.size - cut);
 
     if (result.lastMarkerLine && result.lastMarkerLine != markerLine_) {
@@ -244,6 +261,8 @@ void EveryReport::scan(LinePiece& piece, std::size_t from, std::size_t pairsFrom
         markerLine_[length] = '\0';
     }
     tail_ = result.tail;
+    if (tail_ != LineTail::Pairs)
+        heldSize_ = 0;   // a format error dropped the rest of the line, the held token with it
     if (result.okSeen) {
         finish(true);
         phase_ = Phase::Ignore;
@@ -263,7 +282,6 @@ void EveryReport::begin(const LinePiece& piece, std::size_t markerAt, HexNumber 
     report_.firstKeyKnown = firstKey.consumed != 0;
     report_.firstKey = firstKey.value;
     report_.lastMarkerOpen = false;
-    report_.lastMarkerAtEquals = false;
     ++count_;
 }
 
@@ -330,9 +348,7 @@ LineKind EveryReport::classify(const LinePiece& piece) const
         ++p;
     const std::size_t stamp = timestamp_length(p);
     const char* starts[] = {p, stamp ? p + stamp : nullptr, after_header(p)};
-    const bool mayContinue = report_.lastMarkerOpen && report_.lastMarkerLine + 1 == piece.line;
     bool blank = false;
-    bool rest = false;
     for (const char* s : starts) {
         if (!s)
             continue;
@@ -340,17 +356,106 @@ LineKind EveryReport::classify(const LinePiece& piece) const
             ++s;
         if (s[0] == 'O' && s[1] == 'K')
             return LineKind::Ok;
-        if (s == end) {
+        if (s == end)
             blank = true;
-        } else if (mayContinue) {
-            rest = rest || is_rest_of_pair(s, end, report_.lastMarkerAtEquals);
-        }
     }
-    return blank ? LineKind::Blank : rest ? LineKind::RestOfPair : LineKind::Other;
+    return blank ? LineKind::Blank : LineKind::Other;
+}
+
+// At the end of a marker line whose record is still open (no '>' in the
+// piece, its pairs not dropped): the text after its last separator is held
+// back from the scan, cut stops there.
+void EveryReport::hold_last_token(LinePiece& piece, std::size_t pairsFrom, std::size_t& cut)
+{
+    heldSize_ = 0;
+    // A marker's own piece (its pairs begin after pairsFrom), or a later piece
+    // of its line while the pairs go on.
+    const bool pairs = pairsFrom > 0 || tail_ == LineTail::Pairs;
+    if (!pairs || std::memchr(piece.text, '>', piece.size))
+        return;
+    std::size_t end = piece.size;
+    while (end > pairsFrom && is_white_space(piece.text[end - 1]))
+        --end;
+    std::size_t start = end;
+    while (start > pairsFrom && !is_pair_separator(piece.text[start - 1]))
+        --start;
+    if (start == end || end - start >= MarkerLineRoom)
+        return;
+    std::memcpy(held_, piece.text + start, end - start);
+    heldSize_ = end - start;
+    // A marker line must keep a pair to stay one: its only token is scanned
+    // now as well, and read again with its rest if the next line has it.
+    heldScanned_ = start == pairsFrom && pairsFrom > 0;
+    if (!heldScanned_)
+        cut = start;
+}
+
+// The held token and what follows it: the rest of the record alone.
+void EveryReport::scan_held()
+{
+    held_[heldSize_] = '\0';
+    heldSize_ = 0;
+    if (heldScanned_)
+        return;
+    const PieceScan result = scan_piece(state_, held_, LineTail::Pairs, markerLine_);
+    tail_ = result.tail;
+    report_.lastMarkerOpen = tail_ == LineTail::Pairs || tail_ == LineTail::DroppedPairs;
+}
+
+// Where a line carries on the record of the marker line before it: after a
+// context of the record's own form, or from its start where the record had
+// none, the record's rest up to its '>'. The held token and that rest are
+// then read as one record.
+bool EveryReport::join_rest_of_record(const LinePiece& piece)
+{
+    if (!report_.active || !piece.lineStart || !piece.lineEnd || report_.lastMarkerLine + 1 != piece.line)
+        return false;
+    const char* const end = piece.text + piece.size;
+    const char* p = after_same_context(piece.text, end);
+    if (!p)
+        return false;
+    while (p < end && is_blank(*p))
+        ++p;
+    const char* restEnd = rest_of_record_end(p, end);
+    const auto size = static_cast<std::size_t>(restEnd - p);
+    if (!restEnd || p == restEnd || heldSize_ + size + 1 >= sizeof held_)
+        return false;
+    if (starts_new_pair({held_, heldSize_}, {p, size}))
+        held_[heldSize_++] = ' ';
+    std::memcpy(held_ + heldSize_, p, size);
+    heldSize_ += size;
+    NumberRoom first, second;
+    const std::string_view text[] = {"line ", number_text(report_.lastMarkerLine, first), " continues on line ",
+                                     number_text(piece.line, second), SplitRecordMessageEnd};
+    message(text);
+    heldScanned_ = false;
+    scan_held();
+    report_.lastMarkerOpen = false;
+    phase_ = Phase::Ignore;
+    return true;
+}
+
+// Where p stands after a context of the same form as the report's: as long,
+// a digit where it has a digit and its own character elsewhere; p itself
+// for a report without one; nullptr where the line has no such context.
+const char* EveryReport::after_same_context(const char* p, const char* end) const
+{
+    if (report_.contextCut)
+        return nullptr;
+    if (static_cast<std::size_t>(end - p) < report_.contextSize)
+        return nullptr;
+    for (std::size_t i = 0; i < report_.contextSize; ++i) {
+        const char c = report_.context[i];
+        if (is_digit(c) ? !is_digit(p[i]) : p[i] != c)
+            return nullptr;
+    }
+    return p + report_.contextSize;
 }
 
 void EveryReport::finish(bool ok)
 {
+    if (heldSize_ != 0)
+        scan_held();
     const ReportHead head{.number = count_,
                           .line = report_.line,
                           .context = {report_.context, report_.contextSize},

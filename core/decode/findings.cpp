@@ -16,11 +16,18 @@ namespace {
 // Receivers are specified down to -43 dBm; from -25 dBm on a signal is weak.
 constexpr std::uint32_t SensitivityLimit = 43;
 constexpr std::uint32_t WeakLevel = 25;
-// Signal-to-noise ratios, in dB, that 28800 and 33600 need.
-constexpr long SnrFor28800 = 37;
-constexpr long SnrFor33600 = 38;
-// The symbol rate that the top V.34 speeds need.
+// The highest V.34 data rate at each symbol rate (with the 33600 extension).
+struct SymbolRateCap {
+    std::uint32_t symbols;
+    std::uint32_t rate;
+};
+constexpr SymbolRateCap SymbolRateCaps[] = {
+    {2400, 21600}, {2743, 26400}, {2800, 26400}, {3000, 28800}, {3200, 31200}, {3429, 33600},
+};
+// A good line keeps this symbol rate or more.
 constexpr std::uint32_t FullSymbolRate = 3200;
+// Two steps of 2400 below the cap: more than a rate shift, the line held it down.
+constexpr std::uint32_t HeldDownBy = 4800;
 constexpr std::uint16_t NoErrorControl = 0x00;
 constexpr std::uint16_t RetransmissionLimit = 0x5D;
 
@@ -217,8 +224,6 @@ struct Wording {
 
 constexpr Wording BelowSensitivity = {FindingWeight::Failure, "below the -43 dBm that receivers are specified to hear"};
 constexpr Wording WeakSignal = {FindingWeight::Warning, "a weak signal (-25 to -43 dBm), expect a lower speed"};
-constexpr Wording NoiseLimits = {FindingWeight::Warning, "below 37 dB noise limits the speed below 28800"};
-constexpr Wording Short33600 = {FindingWeight::Note, "38 dB or more is needed for 33600"};
 
 void conclude(Draft& d, const Wording& wording)
 {
@@ -234,24 +239,6 @@ bool receive_level(const Values& v, Draft& d)
     d.put("receive level ").level(*rx).put(": ");
     conclude(d, *rx > SensitivityLimit ? BelowSensitivity : WeakSignal);
     d.item(SignalPowerRow);
-    return true;
-}
-
-bool signal_to_noise(const Values& v, Draft& d)
-{
-    const auto rx = v.number(SignalPowerRow, Slot::Second);
-    const auto noise = v.number(NoiseRow);
-    if (!rx || !noise)
-        return false;
-    // Both are levels below 0 dBm, so the ratio is the noise's figure less the signal's.
-    const long snr = static_cast<long>(*noise) - static_cast<long>(*rx);
-    if (snr >= SnrFor33600)
-        return false;
-    d.put("estimated signal-to-noise ratio ").number(snr).put(" dB (receive level ").level(*rx);
-    d.put(" less noise level ").level(*noise).put("): ");
-    conclude(d, snr < SnrFor28800 ? NoiseLimits : Short33600);
-    d.item(SignalPowerRow);
-    d.item(NoiseRow);
     return true;
 }
 
@@ -351,21 +338,78 @@ bool chars_lost(const Values& v, Draft& d)
     return true;
 }
 
+struct Direction {
+    Slot slot;
+    const char* name;
+    std::size_t rateRow;
+};
+constexpr Direction Directions[] = {{Slot::First, "TX", TxRateRow}, {Slot::Second, "RX", RxRateRow}};
+
+// The symbol rate of a direction and the V.34 cap it puts on the data rate,
+// where the rule of the cap holds: the direction's modulation chose its
+// symbol rate from the line, the rate is one of V.34's, and no data rate
+// of the direction, last or initial, is above the cap. Where the values
+// disagree with the table, nothing rests on them.
+std::optional<SymbolRateCap> line_cap(const Values& v, const Direction& dir)
+{
+    if (!contains(LineProbedModulations, v.number(NegotiationRow, dir.slot)))
+        return std::nullopt;
+    const auto symbols = v.number(SymbolRateRow, dir.slot);
+    const SymbolRateCap* cap = std::find_if(std::begin(SymbolRateCaps), std::end(SymbolRateCaps),
+                                            [&](const SymbolRateCap& c) { return symbols == c.symbols; });
+    if (cap == std::end(SymbolRateCaps))
+        return std::nullopt;
+    for (const Slot slot : {Slot::First, Slot::Second}) {
+        const auto rate = v.number(dir.rateRow, slot);
+        if (rate && *rate > cap->rate)
+            return std::nullopt;
+    }
+    return *cap;
+}
+
 bool symbol_rate(const Values& v, Draft& d)
 {
-    struct Direction { Slot slot; const char* name; };
-    for (const Direction dir : {Direction{Slot::First, "TX"}, Direction{Slot::Second, "RX"}}) {
-        const auto rate = v.number(SymbolRateRow, dir.slot);
-        if (rate && *rate < FullSymbolRate && contains(LineProbedModulations, v.number(NegotiationRow, dir.slot))) {
-            d.put(d.empty() ? "symbol rate " : ", ").put(dir.name).put(" ").put(v.shown(SymbolRateRow, dir.slot));
-            d.put(" (").put(v.shown(NegotiationRow, dir.slot)).put(")");
-        }
+    std::optional<SymbolRateCap> caps[std::size(Directions)];
+    for (std::size_t i = 0; i < std::size(Directions); ++i) {
+        const Direction& dir = Directions[i];
+        const auto cap = line_cap(v, dir);
+        if (!cap || cap->symbols >= FullSymbolRate)
+            continue;
+        caps[i] = cap;
+        d.put(d.empty() ? "symbol rate " : ", ").put(dir.name).put(" ").put(v.shown(SymbolRateRow, dir.slot));
+        d.put(" (").put(v.shown(NegotiationRow, dir.slot)).put(")");
     }
     if (d.empty())
         return false;
-    d.put(": a narrow line caps the speed (3000 caps V.34 at 26400, 2400 at 21600)");
+    d.put(": ");
+    for (std::size_t i = 0; i < std::size(Directions); ++i) {
+        if (!caps[i] || (i != 0 && caps[0] && caps[0]->symbols == caps[i]->symbols))
+            continue;
+        d.put(i != 0 && caps[0] ? ", at " : "at ").number(caps[i]->symbols);
+        d.put(" symbols/s the line allows at most ").number(caps[i]->rate);
+    }
+    d.put("; a good line keeps 3200 symbols/s or more");
     d.item(SymbolRateRow);
     d.item(NegotiationRow);
+    d.weigh(FindingWeight::Warning);
+    return true;
+}
+
+bool rate_held_down(const Values& v, Draft& d)
+{
+    for (const Direction& dir : Directions) {
+        const auto cap = line_cap(v, dir);
+        const auto last = v.number(dir.rateRow, Slot::First);
+        if (!cap || !last || *last + HeldDownBy > cap->rate)
+            continue;
+        d.separate(", ").put(dir.name).put(" ran ").put(v.shown(dir.rateRow, Slot::First));
+        d.put(" where ").number(cap->symbols).put(" symbols/s allows ").number(cap->rate);
+        d.item(dir.rateRow);
+        d.item(SymbolRateRow);
+    }
+    if (d.empty())
+        return false;
+    d.put(": noise or distortion held the rate down");
     d.weigh(FindingWeight::Warning);
     return true;
 }
@@ -404,13 +448,13 @@ struct Rule {
 
 constexpr Rule Rules[] = {
     {"receive_level", receive_level},
-    {"signal_to_noise", signal_to_noise},
     {"line_got_worse", line_got_worse},
     {"error_control", error_control},
     {"who_ended", who_ended},
     {"no_error_control", no_error_control},
     {"chars_lost", chars_lost},
     {"symbol_rate", symbol_rate},
+    {"rate_held_down", rate_held_down},
     {"call_waiting", call_waiting},
     {"v34_connection", v34_connection},
 };
@@ -424,6 +468,12 @@ constinit const std::array<const char*, RuleCount> RuleIds = [] {
         ids[i] = Rules[i].id;
     return ids;
 }();
+
+std::string_view weight_name(FindingWeight weight)
+{
+    constexpr std::string_view Names[] = {"failure", "warning", "note"};
+    return Names[static_cast<std::size_t>(weight)];
+}
 
 void find_findings(const DecodeSlots& slots, Findings& out)
 {

@@ -12,6 +12,9 @@
 // How much a finding weighs: findings are listed heaviest first.
 enum class FindingWeight { Failure, Warning, Note };
 
+// "failure", "warning", "note": the word each output gives a weight.
+std::string_view weight_name(FindingWeight weight);
+
 inline constexpr std::size_t FindingTextSize = 320;
 // The most items a rule rests on: the rates both ways and three counts.
 inline constexpr std::size_t FindingItemsMax = 5;

@@ -17,9 +17,10 @@ struct ReportRow {
 
 // The message of an input without any marker line.
 inline constexpr std::string_view NoReportFound = "no recognizable data found!";
-// How the message about a record that the log split ends, after "line L1
-// continues on line L2"; a writer that marks such reports knows them by it.
-inline constexpr std::string_view SplitRecordMessageEnd = " (split record): values shown as read!";
+// How the message about a record that the log split over two lines ends,
+// after "line L1 continues on line L2"; a writer that marks such reports
+// knows them by it.
+inline constexpr std::string_view SplitRecordMessageEnd = " (split record): read as one";
 
 // The row as reported; false when the row is not reported.
 bool report_row(const DecodeSlots& slots, std::size_t row, ReportRow& out);

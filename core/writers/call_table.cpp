@@ -4,6 +4,7 @@
 
 #include "findings_text.h"
 #include "key_rows.h"
+#include "item_numbers.h"
 #include "key_table.h"
 #include "line_output.h"
 #include "number_text.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr std::string_view NoOkNote = "no OK";
-constexpr std::string_view SplitNote = "split";
-
 std::optional<std::uint16_t> coded(const CodeEntry* table, std::string_view shown)
 {
     return shown == MissingValue ? std::nullopt : code_of(table, shown);
@@ -25,6 +23,7 @@ std::optional<std::uint16_t> coded(const CodeEntry* table, std::string_view show
 void take_pair(CallPair& pair, const ReportRow& r)
 {
     pair.present = true;
+    pair.row = r.row;
     pair.first = r.first;
     pair.second = r.second;
 }
@@ -149,6 +148,23 @@ std::optional<CallEnd> call_end(const CallRow& call)
     return name ? std::optional<CallEnd>(name->end) : std::nullopt;
 }
 
+std::string_view pair_number(const CallPair& pair, Slot slot)
+{
+    return pair.present ? item_number(pair.row, slot == Slot::First ? pair.first : pair.second) : std::string_view();
+}
+
+std::string_view call_end_word(const CallRow& call)
+{
+    const auto end = call_end(call);
+    return !end ? std::string_view() : *end == CallEnd::Normal ? NormalEndWord : FailedEndWord;
+}
+
+std::string_view call_cause_text(const CallRow& call)
+{
+    const CauseName* name = call.cause ? cause_name(*call.cause) : nullptr;
+    return name ? name->text : std::string_view();
+}
+
 std::string_view call_cell(const CallRow& call, CallColumn column, CallCellText& room)
 {
     switch (column) {
@@ -169,8 +185,8 @@ std::string_view call_cell(const CallRow& call, CallColumn column, CallCellText&
         return !end ? MissingValue : *end == CallEnd::Normal ? NormalEnd : AbnormalEnd;
     }
     case CallColumn::Cause: {
-        const CauseName* name = call.cause ? cause_name(*call.cause) : nullptr;
-        return name ? name->text : MissingValue;
+        const std::string_view text = call_cause_text(call);
+        return text.empty() ? MissingValue : text;
     }
     case CallColumn::Notes: return notes_cell(call, room);
     }
@@ -335,13 +351,16 @@ void CallTableWriter::end_report(const ReportHead& head)
     const CallRow& call = builder_.end(head);
     write_header();
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
-    if (!name.empty() && name != heading_) {
+    // Once for each input, at its first call; again where the calls of
+    // another named input come between (logs followed at once).
+    if (!name.empty() && (!headingWritten_ || (!heading_.empty() && name != heading_))) {
         std::string line;
         append_shown(line, name);
         line += ':';
         write_line(line);
         heading_ = name;
     }
+    headingWritten_ = true;
     line_.clear();
     append_call_table_line(line_, call);
     if (findings_)
@@ -374,6 +393,7 @@ void CallTableWriter::end_input(std::uint64_t reports)
     }
     inputName_.clear();
     heading_.clear();
+    headingWritten_ = false;
 }
 
 void CallTableWriter::end_run()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "call_time.h"
+#include "key_table.h"
 #include "report_findings.h"
 #include "report_writer.h"
 #include "short_names.h"
@@ -23,7 +24,12 @@ struct CallPair {
     bool present = false;   // false: the report has no such row
     std::string first;
     std::string second;
+    std::size_t row = 0;    // the KeyTable row the values came from
 };
+
+// A value of a pair as a number in JSON's grammar (item_number of its row),
+// empty where the value is none.
+std::string_view pair_number(const CallPair& pair, Slot slot);
 
 struct CallRow {
     std::uint64_t report = 0;
@@ -47,6 +53,17 @@ struct CallRow {
 
 // How the call ended, from its termination cause; nullopt without one.
 std::optional<CallEnd> call_end(const CallRow& call);
+
+// The words of the machine-readable outputs (JSON, CSV) for a call's end and
+// notes; the table shows the same facts in its own words.
+inline constexpr std::string_view NormalEndWord = "normal";
+inline constexpr std::string_view FailedEndWord = "failed";
+inline constexpr std::string_view NoOkNote = "no OK";
+inline constexpr std::string_view SplitNote = "split";
+// "normal", "failed", or empty for a call without a known cause.
+std::string_view call_end_word(const CallRow& call);
+// The short text of the cause (as the table's Cause column), empty without one.
+std::string_view call_cause_text(const CallRow& call);
 
 enum class CallColumn {
     Report, Line, Time, Setup, TxModulation, RxModulation, TxRate, RxRate, Retrains, Renegs, End, Cause, Notes,
@@ -161,8 +178,8 @@ private:
     std::string line_;
     std::string inputName_;
     bool headerWritten_ = false;
-    std::string heading_;   // the name line last written for the current input; a new one where calls of
-                            // several inputs come mixed (logs followed at once)
+    bool headingWritten_ = false;   // the current input's name line
+    std::string heading_;           // the name it gave
     CallSummary summary_;
     std::unique_ptr<ReportFindings> findings_;
 };

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr std::string_view RecordEnd = "\r\n";
-constexpr std::string_view MissingValue = "NA";
 
 // A two-value item's id ends in the names of its two values.
 struct PairNames {
@@ -85,6 +84,8 @@ const std::vector<std::string>& csv_columns()
             if (reported_item(row))
                 add_item_columns(names, row);
         names.emplace_back("messages");
+        for (const char* name : {"end", "cause", "cause_code"})
+            names.emplace_back(name);
         return names;
     }();
     return columns;
@@ -135,8 +136,9 @@ void CsvWriter::write_header()
     out_.bytes(header);
 }
 
-void CsvWriter::begin_report(const ReportHead&)
+void CsvWriter::begin_report(const ReportHead& head)
 {
+    call_.begin(head);
     if (findings_)
         findings_->begin_report();
     reported_ = {};
@@ -145,6 +147,7 @@ void CsvWriter::begin_report(const ReportHead&)
 
 void CsvWriter::message(LinePieces text, std::uint64_t)
 {
+    call_.message(text);
     if (!messages_.empty())
         messages_ += '\n';
     for (std::string_view piece : text)
@@ -155,6 +158,7 @@ void CsvWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
     if (findings_)
         findings_->row(slots);
+    call_.row(r);
     reported_[r.row] = true;
     values_[r.row][0] = r.first;
     values_[r.row][1] = r.second;
@@ -187,6 +191,14 @@ void CsvWriter::end_report(const ReportHead& head)
     }
     out += ',';
     append_csv_text(out, messages_);
+    const CallRow& call = call_.end(head);
+    out += ',';
+    out += call_end_word(call);
+    out += ',';
+    append_csv_text(out, call_cause_text(call));
+    out += ',';
+    if (call.cause)
+        append_number(out, *call.cause);
     if (findings_) {
         out += ',';
         append_csv_text(out, findings_field(findings_->findings()));

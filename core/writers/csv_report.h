@@ -4,6 +4,7 @@
 // without asking for its encoding.
 #pragma once
 
+#include "call_table.h"
 #include "key_table.h"
 #include "report_findings.h"
 #include "report_writer.h"
@@ -19,7 +20,8 @@ inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The names of the columns, in order: report, file, line, time, context, ok,
 // then one per value of every reported item (a two-value item as two
-// columns, e.g. tx_data_rate_last and tx_data_rate_init), then messages.
+// columns, e.g. tx_data_rate_last and tx_data_rate_init), then messages;
+// then the call's end, cause and cause_code as the call table has them.
 const std::vector<std::string>& csv_columns();
 
 // Appends field as a CSV field: 8-bit text as UTF-8 (bytes 0x80 to 0xFF as
@@ -37,12 +39,12 @@ public:
     {
     }
 
-    // A report's messages and values are kept until its record is written
-    // whole, at its end.
     // The header goes out before the input is read, so that a log read as
     // it grows shows it at once; every input gets it in any case.
     void begin_run() override { write_header(); }
     void begin_input(std::string_view) override { write_header(); }
+    // A report's messages and values are kept until its record is written
+    // whole, at its end.
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
@@ -61,4 +63,5 @@ private:
     std::string messages_;
     std::string record_;
     std::unique_ptr<ReportFindings> findings_;
+    CallRowBuilder call_;
 };

@@ -4,18 +4,22 @@
 
 #include "number_text.h"
 
+#include <algorithm>
+
 void write_finding_lines(const Findings& findings, LineOutput& out)
 {
     for (const Finding& f : findings)
-        out.line({"Finding: ", f.text_view()});
+        out.line({"Finding (", weight_name(f.weight), "): ", f.text_view()});
 }
 
 std::string findings_cell(const Findings& findings)
 {
+    const auto counted = std::count_if(findings.begin(), findings.end(),
+                                       [](const Finding& f) { return f.weight != FindingWeight::Note; });
     NumberRoom count;
-    std::string cell(number_text(findings.count, count));
+    std::string cell(number_text(static_cast<std::uint64_t>(counted), count));
     if (findings.count != 0)
-        cell.append(": ").append(findings.begin()->text_view());
+        cell.append(": ").append(weight_name(findings.begin()->weight)).append(": ").append(findings.begin()->text_view());
     return cell;
 }
 
@@ -25,7 +29,7 @@ std::string findings_field(const Findings& findings)
     for (const Finding& f : findings) {
         if (!field.empty())
             field += '\n';
-        field += f.text_view();
+        field.append(weight_name(f.weight)).append(": ").append(f.text_view());
     }
     return field;
 }

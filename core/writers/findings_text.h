@@ -1,6 +1,6 @@
-// -why in the text report: a text writer that adds a line "Finding: ..." for
-// each finding under the rows of every report; and the findings as one cell
-// or field for the reports of one line each.
+// -why in the text report: a text writer that adds a line "Finding
+// (weight): ..." for each finding under the rows of every report; and the
+// findings as one cell or field for the reports of one line each.
 #pragma once
 
 #include "report_findings.h"
@@ -38,8 +38,10 @@ private:
     ReportFindings findings_;
 };
 
-// One cell for a line per call: the count and the first finding
-// ("3: termination cause ..."), "0" for none.
+// One cell for a line per call: the count of failures and warnings (notes
+// are not counted), then the weight and text of the first, heaviest finding
+// ("2: failure: termination cause ..."); "0" for none.
 std::string findings_cell(const Findings& findings);
-// One field for a record per report: every finding, one a line.
+// One field for a record per report: every finding, one a line, its weight
+// at its head ("warning: ...").
 std::string findings_field(const Findings& findings);

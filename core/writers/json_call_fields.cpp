@@ -1,8 +1,10 @@
 #include "json_call_fields.h"
 
+#include "call_table.h"
 #include "call_time.h"
 #include "item_numbers.h"
 #include "json_text.h"
+#include "number_text.h"
 
 namespace {
 
@@ -15,7 +17,65 @@ void append_number_or_null(std::string& out, std::size_t row, std::string_view s
         out += number;
 }
 
+// A text of the call's model, null where it has none.
+void append_text_or_null(std::string& out, std::string_view text)
+{
+    if (text.empty() || text == MissingValue)
+        out += "null";
+    else
+        append_json_string(out, text);
+}
+
+void append_pair(std::string& out, const char* name, const CallPair& pair)
+{
+    out += ",\"";
+    out += name;
+    out += "\":[";
+    for (const Slot slot : {Slot::First, Slot::Second}) {
+        if (slot == Slot::Second)
+            out += ',';
+        const std::string_view number = pair_number(pair, slot);
+        out += number.empty() ? std::string_view("null") : number;
+    }
+    out += ']';
+}
+
 } // namespace
+
+void append_json_call(std::string& out, const CallRow& call)
+{
+    CallCellText room;
+    out += ",\"call\":{\"setup\":";
+    append_text_or_null(out, call_cell(call, CallColumn::Setup, room));
+    out += ",\"tx_mod\":";
+    append_text_or_null(out, call_cell(call, CallColumn::TxModulation, room));
+    out += ",\"rx_mod\":";
+    append_text_or_null(out, call_cell(call, CallColumn::RxModulation, room));
+    append_pair(out, "tx_bps", call.txRate);
+    append_pair(out, "rx_bps", call.rxRate);
+    append_pair(out, "retrains", call.retrains);
+    append_pair(out, "renegs", call.renegs);
+    out += ",\"end\":";
+    append_text_or_null(out, call_end_word(call));
+    out += ",\"cause\":";
+    append_text_or_null(out, call_cause_text(call));
+    out += ",\"cause_code\":";
+    if (call.cause) {
+        NumberRoom digits;
+        out += number_text(*call.cause, digits);
+    } else {
+        out += "null";
+    }
+    out += ",\"notes\":[";
+    if (!call.ok)
+        append_json_string(out, NoOkNote);
+    if (call.splitRecord) {
+        if (!call.ok)
+            out += ',';
+        append_json_string(out, SplitNote);
+    }
+    out += "]}";
+}
 
 void append_json_input_name(std::string& out, std::string_view name)
 {

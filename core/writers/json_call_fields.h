@@ -11,6 +11,16 @@
 // parse_call_time of the context) or ,"time":null.
 void append_json_call_fields(std::string& out, const ReportHead& head);
 
+struct CallRow;
+
+// ,"call":{...}: the facts of the call as the call table shows them, from
+// the same CallRow: "setup", "tx_mod", "rx_mod" (short names or null),
+// "tx_bps", "rx_bps" ([last, initial]), "retrains", "renegs" ([requested,
+// granted]; numbers or null), "end" ("normal", "failed" or null), "cause"
+// (its short name or null), "cause_code" (a number or null) and "notes"
+// (a list of "no OK", "split").
+void append_json_call(std::string& out, const CallRow& call);
+
 // ,"file":"..." for the object of an input without any report, when the
 // input has a name.
 void append_json_input_name(std::string& out, std::string_view name);

@@ -12,6 +12,8 @@ void append_json_findings(std::string& out, const Findings& findings)
         out += first ? "{\"rule\":" : ",{\"rule\":";
         first = false;
         append_json_string(out, f.rule);
+        out += ",\"weight\":";
+        append_json_string(out, weight_name(f.weight));
         out += ",\"text\":";
         append_json_string(out, f.text_view());
         out += ",\"items\":[";

@@ -122,8 +122,9 @@ RawValues* JsonLinesWriter::raw_values()
     return raw_.get();
 }
 
-void JsonLinesWriter::begin_report(const ReportHead&)
+void JsonLinesWriter::begin_report(const ReportHead& head)
 {
+    call_.begin(head);
     if (withFindings_ && !findings_)
         findings_ = std::make_unique<ReportFindings>();
     if (findings_)
@@ -134,6 +135,7 @@ void JsonLinesWriter::begin_report(const ReportHead&)
 
 void JsonLinesWriter::message(LinePieces text, std::uint64_t line)
 {
+    call_.message(text);
     separate(messages_);
     append_message(messages_, text, line);
 }
@@ -142,6 +144,7 @@ void JsonLinesWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
     if (findings_)
         findings_->row(slots);
+    call_.row(r);
     std::string& out = items_;
     separate(out);
     out += item_starts()[r.row];
@@ -189,6 +192,7 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     out += messages_;
     out += ']';
     append_json_call_fields(out, head);
+    append_json_call(out, call_.end(head));
     if (findings_)
         append_json_findings(out, findings_->findings());
     out += '}';

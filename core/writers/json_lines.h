@@ -1,6 +1,7 @@
 // JSON Lines: one object per report, on one line of the writer's output.
 #pragma once
 
+#include "call_table.h"
 #include "report_findings.h"
 #include "report_writer.h"
 
@@ -33,4 +34,5 @@ private:
     std::string messages_;
     bool withFindings_;
     std::unique_ptr<ReportFindings> findings_;
+    CallRowBuilder call_;
 };

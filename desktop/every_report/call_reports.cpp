@@ -43,8 +43,11 @@ public:
         out_.end_report(head);
         const CallRow& call = builder_.end(head);
         reports_.rows.push_back(call);
-        if (findings_)
-            reports_.why.push_back(findings_cell(cell_.findings()));
+        if (findings_) {
+            const Findings& found = cell_.findings();
+            reports_.why.push_back(findings_cell(found));
+            reports_.whyNote.push_back(found.count != 0 && found.begin()->weight == FindingWeight::Note);
+        }
         summary_.add(call);
         reports_.spans.back().end = reports_.text.length;
     }
@@ -82,6 +85,7 @@ void read_into(CallReports& reports, bool findings, Read read)
     reports.spans.clear();
     reports.rows.clear();
     reports.why.clear();
+    reports.whyNote.clear();
     reports.summary.clear();
     reports.readError = 0;
     const LineSink previousSink = line_sink();

@@ -22,6 +22,7 @@ struct CallReports {
     std::vector<ReportSpan> spans;   // one per report, in the order of the log
     std::vector<CallRow> rows;       // the same order
     std::vector<std::string> why;    // the same order, each call's findings cell; empty without findings
+    std::vector<bool> whyNote;       // the same order: the call's heaviest finding is a note
     std::string summary;
     int readError = 0;               // errno of a failed read of a stream
 

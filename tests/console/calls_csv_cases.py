@@ -8,7 +8,8 @@
   the CSV is read by Python's csv module (RFC 4180: CR LF after every record,
   a byte-order mark, UTF-8) and the JSON by jq; both give back every file
   name, every report, the same time and the same values, and each number
-  where the value is one.
+  where the value is one; the CSV's end, cause and cause_code are the JSON
+  object's "call" fields.
 
     python3 tests/console/calls_csv_cases.py --qd build/native/bin/qd [--jq jq]
 
@@ -210,12 +211,18 @@ def check_hostile(qd, jq, tmp):
         check(head == want, where + ": report, file, line, time, ok", (head, want))
         check(cells["messages"] == spreadsheet_text("\n".join(m["text"] for m in o["messages"])),
               where + ": messages", cells["messages"])
+        call = o["call"]
+        facts = (cells["end"], cells["cause"], cells["cause_code"])
+        want = (call["end"] or "", spreadsheet_text(call["cause"] or ""),
+                "" if call["cause_code"] is None else str(call["cause_code"]))
+        check(facts == want, where + ": end, cause, cause_code as the JSON call", (facts, want))
         shown = {}
         for item in o["items"]:
             values = [(v, n) for v, n in zip(item["values"], item["numbers"])]
             shown[item["id"]] = values
         for column, cell in cells.items():
-            if column in ("report", "file", "line", "time", "context", "ok", "messages"):
+            if column in ("report", "file", "line", "time", "context", "ok", "messages", "end", "cause",
+                          "cause_code"):
                 continue
             item, slot = next(((i, s) for i in shown for s in (0, 1)
                                if column == csv_column(i, s)), (None, None))

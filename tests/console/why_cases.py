@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """Checks of `qd -why` through the program, in every output it goes with.
 
-- The text report with -why is the report without it plus "Finding: " lines,
+- The text report with -why is the report without it plus "Finding (weight): " lines,
   which stand right under each report's rows (default mode and -all).
 - Each JSON object with -why is the object without it plus a "findings"
   array whose texts are the text report's findings of the same report; each
   finding names a known rule, and its "items" are the items that rule rests
   on, each among the object's own items and quoted in the finding's text.
+- Each finding carries its weight (failure, warning, note): in the text
+  report "Finding (warning): ...", in JSON "weight", in CSV at the head of
+  each of its lines; the Why column of -calls counts failures and warnings
+  and names the heaviest finding, which stands first.
+- Each JSON object's "call" holds what -calls shows of the same call.
 - A log made to set off every rule gives each rule's finding.
+- Over generated answers, no finding quotes a limit below a data rate that
+  its own report holds in the same direction.
 
     python3 tests/console/why_cases.py --qd build/native/bin/qd
 
@@ -19,6 +26,8 @@ import csv
 import io
 import json
 import os
+import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -26,12 +35,13 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 EXAMPLES = sorted((ROOT / "examples").glob("*.log"))
-FINDING = "Finding: "
+FINDING = "Finding ("
+FINDING_LINE = re.compile(r"Finding \((failure|warning|note)\): (.*)$")
+WEIGHTS = ["failure", "warning", "note"]
 
 # The items each rule may rest on; the rules with one set rest on all of it.
 RULE_ITEMS = {
     "receive_level": {"signal_power_tx_rx"},
-    "signal_to_noise": {"signal_power_tx_rx", "noise_level"},
     "line_got_worse": {"tx_data_rate_last_init", "rx_data_rate_last_init", "rate_reneg_count",
                        "retrains_requested_granted", "renegs_requested_granted"},
     "error_control": {"ec_naks_received", "ec_timeouts_tx", "iframe_error_count_tx_rx", "termination_cause"},
@@ -39,22 +49,23 @@ RULE_ITEMS = {
     "no_error_control": {"termination_cause", "protocol_compression"},
     "chars_lost": {"chars_lost_tx_rx"},
     "symbol_rate": {"symbol_rate_tx_rx", "negotiation_tx_rx"},
+    "rate_held_down": {"tx_data_rate_last_init", "rx_data_rate_last_init", "symbol_rate_tx_rx"},
     "call_waiting": {"call_waiting_count", "termination_cause"},
     "v34_connection": {"negotiation_tx_rx"},
 }
-SOME_OF = {"line_got_worse", "error_control"}
+SOME_OF = {"line_got_worse", "error_control", "rate_held_down"}
 
 # One answer per rule, or two where a rule rests on another's finding, and
 # the rules whose findings each gives, heaviest first.
 EVERY_RULE = [
     ("10=2C", ["receive_level"]),
-    ("10=14 12=38", ["signal_to_noise"]),
+    ("20=C 21=E 22=C80 34=5DC0", ["rate_held_down"]),
     ("34=6720 26=7080", ["line_got_worse"]),
     ("43=1", ["error_control"]),
     ("60=51", ["who_ended"]),
     ("60=3C 40=0", ["who_ended", "no_error_control"]),
     ("55=C", ["chars_lost"]),
-    ("20=E 21=E 22=BB8 23=1F40", ["symbol_rate"]),
+    ("20=E 21=E 22=BB8 23=1F40 34=7080 35=C5AB", ["symbol_rate"]),
     ("60=3D 61=1", ["who_ended", "call_waiting"]),
     ("20=C 21=C", ["v34_connection"]),
     ("60=5D 43=2 10=2B", ["error_control", "who_ended", "receive_level"]),
@@ -83,7 +94,11 @@ def text_findings(lines, all_mode):
         if line.startswith(FINDING):
             if not (last.startswith(FINDING) or last[31:33] == ": "):
                 fail("a finding not under the rows", "%r after %r" % (line, last))
-            current.append(line[len(FINDING):])
+            found = FINDING_LINE.match(line)
+            if not found:
+                fail("a finding without its weight", repr(line))
+                continue
+            current.append((found.group(1), found.group(2)))
         last = line
     return reports
 
@@ -114,13 +129,16 @@ def check_json(name, path, all_mode, texts):
         if w != p or not isinstance(findings, list):
             fail("%s object %d: -why changes more than the findings" % (label, n + 1))
             continue
-        if p["report"] is not None and n < len(texts) and [f["text"] for f in findings] != texts[n]:
-            fail("%s object %d: texts against the text report" % (label, n + 1),
+        if p["report"] is not None and n < len(texts) and [(f.get("weight"), f["text"]) for f in findings] != texts[n]:
+            fail("%s object %d: weights and texts against the text report" % (label, n + 1),
                  "%r\n    %r" % ([f["text"] for f in findings], texts[n]))
+        ranks = [WEIGHTS.index(f["weight"]) for f in findings if f.get("weight") in WEIGHTS]
+        if ranks != sorted(ranks) or len(ranks) != len(findings):
+            fail("%s object %d: findings by weight" % (label, n + 1), repr(findings))
         values = {i["id"]: [v for v in i["values"] if v is not None] for i in p["items"]}
         for f in findings:
             where = "%s object %d rule %r" % (label, n + 1, f.get("rule"))
-            if sorted(f) != ["items", "rule", "text"] or f["rule"] not in RULE_ITEMS:
+            if sorted(f) != ["items", "rule", "text", "weight"] or f["rule"] not in RULE_ITEMS:
                 fail(where + ": fields", repr(f))
                 continue
             items = set(f["items"])
@@ -148,12 +166,12 @@ def check_options(log):
         (["-WHY", log], reference),
         (["--why", log], reference),
         ([log, "-why"], reference),
-        (["-why", "-why", log], rejected),
+        (["-why", "-why", log], (b"", rejected[1].replace(b"-all", b"-why", 1), 1)),
         (["-why", "-h"], result(["-all", "-h"])),
         (["-whyx"], (b"cannot open file -whyx: No such file or directory\n", b"", 1)),
         (["-prefix", "-why", log], result(["+-why", log])),
     ]
-    if reference[2] != 0 or rejected[2] != 1 or not rejected[1].startswith(b"Usage: "):
+    if reference[2] != 0 or rejected[2] != 1 or not rejected[1].startswith(b"-all is given twice\nUsage: "):
         fail("options: the references", repr((reference[1:], rejected)))
     for args, want in rows:
         got = result(args)
@@ -177,7 +195,8 @@ def check_files(every):
     if not both or both != findings(["-all", "-why", every]) + findings(["-all", "-why", other]):
         fail("-all -why with two files", repr(both[:5]))
     alone = run(QD + ["-why", every, other])
-    if alone.returncode != 1 or alone.stdout != b"" or not alone.stderr.startswith(b"Usage: "):
+    if alone.returncode != 1 or alone.stdout != b"" or not alone.stderr.startswith(
+            b"-why takes one file in the default mode: add -all\nUsage: "):
         fail("-why with two files is rejected", repr((alone.stdout[:100], alone.stderr[:100])))
     return 2
 
@@ -187,7 +206,7 @@ def check_calls_csv(name, path):
     first finding of each call; -csv -why: the records with a last field
     "findings", every finding a line of it. Both against the JSON findings."""
     objects = [json.loads(line) for line in run(QD + ["-all", "-json", "-why", path]).stdout.splitlines()]
-    texts = [[f["text"] for f in o.get("findings", [])] for o in objects if o["report"] is not None]
+    found = [o.get("findings", []) for o in objects if o["report"] is not None]
 
     plain = run(QD + ["-calls", path]).stdout.decode("latin-1").split("\n")
     why = run(QD + ["-calls", "-why", path]).stdout.decode("latin-1").split("\n")
@@ -198,7 +217,8 @@ def check_calls_csv(name, path):
             fail("%s -calls: -why changes more than its column" % name, "%r\n    %r" % (w, p))
         if w[:1] == " " and w.lstrip()[:1].isdigit():   # a call's line
             cells.append(w[at:])
-    want = ["%d: %s" % (len(t), t[0]) if t else "0" for t in texts]
+    want = ["%d: %s: %s" % (sum(f["weight"] != "note" for f in t), t[0]["weight"], t[0]["text"]) if t else "0"
+            for t in found]
     if at <= 0 or len(plain) != len(why) or cells != want:
         fail("%s -calls -why: the Why column" % name, "%r\n    %r" % (cells, want))
 
@@ -207,9 +227,143 @@ def check_calls_csv(name, path):
 
     plain, why = records(["-csv"]), records(["-csv", "-why"])
     if [r[:-1] for r in why] != plain or not why or why[0][-1] != "findings" or \
-            [r[-1] for r in why[1:]] != ["\n".join(t) for t in texts]:
+            [r[-1] for r in why[1:]] != ["\n".join("%s: %s" % (f["weight"], f["text"]) for f in t) for t in found]:
         fail("%s -csv -why: the findings column" % name, repr([r[-1] for r in why][:3]))
     return 2
+
+
+# The columns of -calls, their widths, as the table lays them out; the last
+# (notes) is not padded.
+CALL_COLUMNS = [("#", 4), ("Line", 6), ("Time", 19), ("Setup", 11), ("TX mod", 9), ("RX mod", 9),
+                ("TX bps L/I", 11), ("RX bps L/I", 11), ("Retr", 5), ("Reneg", 5), ("End", 6), ("Cause", 18),
+                ("Notes", 0)]
+
+
+def table_cells(line):
+    cells, at = {}, 0
+    for title, width in CALL_COLUMNS:
+        cells[title] = (line[at:at + width] if width else line[at:]).strip()
+        at += width + 1
+    return cells
+
+
+def number_or_none(text):
+    return int(text) if text.isdigit() else None
+
+
+def check_call_object(name, path):
+    """The "call" object of each JSON report against the line -calls gives
+    the same call."""
+    objects = [json.loads(line) for line in run(QD + ["-all", "-json", path]).stdout.splitlines()]
+    objects = [o for o in objects if o["report"] is not None]
+    lines = run(QD + ["-calls", path]).stdout.decode("latin-1").split("\n")
+    calls = [l for l in lines if l[:4].strip().isdigit()]
+    if len(calls) != len(objects):
+        fail("%s: -calls lines against JSON objects" % name, "%d vs %d" % (len(calls), len(objects)))
+        return 1
+    for o, line in zip(objects, calls):
+        cells, call = table_cells(line), o.get("call")
+        where = "%s report %d: the JSON call against -calls" % (name, o["report"])
+        if not isinstance(call, dict) or sorted(call) != sorted(
+                ["setup", "tx_mod", "rx_mod", "tx_bps", "rx_bps", "retrains", "renegs", "end", "cause",
+                 "cause_code", "notes"]):
+            fail(where + ": fields", repr(call))
+            continue
+
+        def pair(cell):
+            parts = cell.split("/") if cell != "NA" else ["NA", "NA"]
+            return [number_or_none(p) for p in parts]
+
+        cause = {i["id"]: i for i in o["items"]}.get("termination_cause")
+        want = {
+            "setup": None if cells["Setup"] == "NA" else cells["Setup"],
+            "tx_mod": None if cells["TX mod"] == "NA" else cells["TX mod"],
+            "rx_mod": None if cells["RX mod"] == "NA" else cells["RX mod"],
+            "tx_bps": pair(cells["TX bps L/I"]), "rx_bps": pair(cells["RX bps L/I"]),
+            "retrains": pair(cells["Retr"]), "renegs": pair(cells["Reneg"]),
+            "end": {"normal": "normal", "FAILED": "failed"}.get(cells["End"]),
+            "cause": None if cells["Cause"] == "NA" else cells["Cause"],
+            "cause_code": int(cause["raw"][0], 16) if cause and call["cause"] is not None else None,
+            "notes": [n for n in cells["Notes"].split(", ") if n],
+        }
+        if call != want:
+            fail(where, "%r\n    %r" % (call, want))
+    return 1
+
+
+# What V.34 allows at each symbol rate, as the findings must quote it.
+CAPS = {2400: 21600, 2743: 26400, 2800: 26400, 3000: 28800, 3200: 31200, 3429: 33600}
+LIMIT_WORDS = re.compile(r"allows|at most|limit|caps")
+HELD = re.compile(r"\b(TX|RX) ran (\d+) where (\d+) symbols/s allows (\d+)")
+NAMED = re.compile(r"\b(TX|RX) (\d+) \(")
+CAPPED = re.compile(r"at (\d+) symbols/s (?:the line allows )?at most (\d+)")
+
+
+def generated_answers(count, seed):
+    """Answers drawn over the values the rate rules read, near and far from
+    the caps: the modulations, the symbol rates (V.34's, 0, 3100, 8000, NA)
+    and the last and initial rates each way."""
+    rng = random.Random(seed)
+    modulations = ["C", "D", "E", "F", "80", "81", "82", "B", "8", "0"]
+    symbols = [2400, 2743, 2800, 3000, 3200, 3429, 0, 3100, 8000, 0xFFFF]
+    answers = []
+    for _ in range(count):
+        pairs = {}
+        for key in ("20", "21"):
+            if rng.random() < 0.9:
+                pairs[key] = rng.choice(modulations)
+        for key in ("22", "23"):
+            if rng.random() < 0.9:
+                pairs[key] = "%X" % rng.choice(symbols)
+        for key in ("34", "26", "35", "27"):
+            if rng.random() < 0.8:
+                rate = rng.choice([rng.randrange(0, 60000), 2400 * rng.randrange(1, 15), 0xFFFF])
+                pairs[key] = "%X" % rate
+        for key, values in (("32", range(0, 4)), ("33", range(0, 4)), ("60", [0x3C, 0x51, 0x3D]), ("10", [20, 44])):
+            if rng.random() < 0.3:
+                pairs[key] = "%X" % rng.choice(values)
+        answers.append(" ".join("%s=%s" % kv for kv in pairs.items()))
+    return answers
+
+
+def check_limits(tmp):
+    """No finding quotes a limit below a rate its own report holds: every cap
+    a finding names for a direction is at least that direction's last and
+    initial rates, and is V.34's cap of the direction's symbol rate."""
+    log = os.path.join(tmp, "generated.log")
+    answers = generated_answers(3000, 26)
+    Path(log).write_text("".join("DIAG <2A4D3263 %s>\nOK\n" % a for a in answers))
+    objects = [json.loads(line) for line in run(QD + ["-all", "-json", "-why", log]).stdout.splitlines()]
+    if len(objects) != len(answers):
+        fail("generated answers: one object each", "%d of %d" % (len(objects), len(answers)))
+        return 1
+    quoted = 0
+    for answer, o in zip(answers, objects):
+        items = {i["id"]: i["numbers"] for i in o["items"]}
+        symbol = dict(zip(("TX", "RX"), items.get("symbol_rate_tx_rx", [None, None])))
+        rates = {"TX": items.get("tx_data_rate_last_init", [None, None]),
+                 "RX": items.get("rx_data_rate_last_init", [None, None])}
+        for f in o.get("findings", []):
+            text, limits = f["text"], []
+            if f["rule"] == "rate_held_down":
+                for way, ran, at, cap in HELD.findall(text):
+                    limits.append((way, int(at), int(cap)))
+            elif f["rule"] == "symbol_rate":
+                caps = {int(at): int(cap) for at, cap in CAPPED.findall(text)}
+                for way, at in NAMED.findall(text.split(": ")[0]):
+                    limits.append((way, int(at), caps.get(int(at))))
+            elif LIMIT_WORDS.search(text):
+                fail("generated: a limit in a rule this check does not read", "%s: %s" % (answer, text))
+            for way, at, cap in limits:
+                quoted += 1
+                held = [r for r in rates[way] if r is not None]
+                if cap is None or symbol[way] != at or CAPS.get(at) != cap or any(r > cap for r in held):
+                    fail("generated: a limit its own report exceeds", "%s\n    %s\n    %r" % (answer, text, rates))
+            if f["rule"] in ("rate_held_down", "symbol_rate") and not limits:
+                fail("generated: a rate finding without its limit", text)
+    if quoted < 500:
+        fail("generated: too few limits quoted to tell", str(quoted))
+    return 1
 
 
 def main():
@@ -235,6 +389,9 @@ def main():
                     if rules != want:
                         fail("every rule%s: the rules that fired" % (" -all" if all_mode else ""),
                              "%r\n    %r" % (rules, want))
+        for name, path in logs:
+            checked += check_call_object(name, path)
+        checked += check_limits(tmp)
         checked += check_options(every)
         checked += check_files(every)
     sys.stdout.write("".join("FAIL %s\n" % f for f in failures))

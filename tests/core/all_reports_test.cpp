@@ -99,28 +99,59 @@ INSTANTIATE_TEST_SUITE_P(AllReports, LogCases, testing::Values(
     LogCase{"OK behind a header of another form does not close",
             "<1> DIAG <2A4D3263 0=10>\nreceived: OK\n",
             "Report 1 at line 1 (no OK): <1>\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    // A record that the log split over two lines is read as one where the
+    // next line, after a context of the record's own form, carries its rest
+    // up to its '>'.
     LogCase{"record split inside a value",
             "[10:00:01] DIAG <2A4D3263 0=10 34=6\n[10:00:01] 720 35=7080>\n"
             "[10:00:02] DIAG <2A4D3263 60=3C>\n[10:00:02] OK\n",
             "Report 1 at line 1: [10:00:01]\n"
-            "line 1 continues on line 2 (split record): values shown as read!\n"
-            "Diag Command Specification rev.: 1.0\nTX data rate (Last/Init)       : 6/NA\n"
-            "Termination Cause              : Carrier Lost\n1 report found\n"},
+            "line 1 continues on line 2 (split record): read as one\n"
+            "Diag Command Specification rev.: 1.0\nTX data rate (Last/Init)       : 26400/NA\n"
+            "RX data rate (Last/Init)       : 28800/NA\nTermination Cause              : Carrier Lost\n1 report found\n"},
     LogCase{"record split after a key",
             "DIAG <2A4D3263 0=10 3\n=0 1=0>\nOK\n",
-            "Report 1 at line 1\nunrecognized format 'DIAG <2A4D3263 0=10'!\n"
-            "line 1 continues on line 2 (split record): values shown as read!\n"
-            "Diag Command Specification rev.: 1.0\n1 report found\n"},
+            "Report 1 at line 1\nline 1 continues on line 2 (split record): read as one\n"
+            "Diag Command Specification rev.: 1.0\nCall Setup Result code         : No previous call\n"
+            "DTE-DCE interface mode         : Async data\n1 report found\n"},
     LogCase{"record split before a quoted value",
             "DIAG <2A4D3263 10=1F\r\n5=\"A145\">\r\nDIAG <2A4D3263 20=C>\r\nOK\r\n",
-            "Report 1 at line 1\n"
-            "line 1 continues on line 2 (split record): values shown as read!\n"
-            "TX/RX signal power level, -dBm : NA/31\nTX/RX Negotiation              : V.34/NA\n1 report found\n"},
-    LogCase{"record split at a pair's '=', a bare value next",
+            "Report 1 at line 1\nline 1 continues on line 2 (split record): read as one\n"
+            "V.8 CM/JM octet string         : NA/\"A145\"\nTX/RX signal power level, -dBm : NA/31\n"
+            "TX/RX Negotiation              : V.34/NA\n1 report found\n"},
+    LogCase{"record split at a pair's '=', a quoted value next",
             "DIAG <2A4D3263 60=3C 4=\n\"C1054513\">\nOK\n",
-            "Report 1 at line 1\nunrecognized format 'DIAG <2A4D3263 60=3C'!\n"
-            "line 1 continues on line 2 (split record): values shown as read!\n"
+            "Report 1 at line 1\nline 1 continues on line 2 (split record): read as one\n"
+            "V.8 CM/JM octet string         : \"C1054513\"/NA\nTermination Cause              : Carrier Lost\n"
+            "1 report found\n"},
+    LogCase{"record split under a time stamp with a different time",
+            "21.12.2026 11:20:15.10 - Recv: DIAG <2A4D3263 0=10 34=6\r\n"
+            "21.12.2026 11:20:15.12 - Recv: 720 35=7080 60=3C>\r\n21.12.2026 11:20:15.14 - Recv: OK\r\n",
+            "Report 1 at line 1: 21.12.2026 11:20:15.10 - Recv:\n"
+            "line 1 continues on line 2 (split record): read as one\nDiag Command Specification rev.: 1.0\n"
+            "TX data rate (Last/Init)       : 26400/NA\nRX data rate (Last/Init)       : 28800/NA\n"
             "Termination Cause              : Carrier Lost\n1 report found\n"},
+    LogCase{"record split under a syslog stamp",
+            "Dec  5 11:31:00 modem: DIAG <2A4D3263 0=10 60=3\nDec  5 11:31:01 modem: D>\nDec  5 11:31:01 modem: OK\n",
+            "Report 1 at line 1: Dec  5 11:31:00 modem:\n"
+            "line 1 continues on line 2 (split record): read as one\nDiag Command Specification rev.: 1.0\n"
+            "Termination Cause              : Training Failed\n1 report found\n"},
+    LogCase{"a next line under a context of another form is no continuation",
+            "[10:00:01] DIAG <2A4D3263 0=10 34=6\n10:00:01 720>\nOK\n",
+            "Report 1 at line 1 (no OK): [10:00:01]\nDiag Command Specification rev.: 1.0\n"
+            "TX data rate (Last/Init)       : 6/NA\n1 report found\n"},
+    LogCase{"a record without a context goes on only at a line's start",
+            "DIAG <2A4D3263 0=10 34=6\nRX: 720>\nOK\n",
+            "Report 1 at line 1 (no OK)\nDiag Command Specification rev.: 1.0\n"
+            "TX data rate (Last/Init)       : 6/NA\n1 report found\n"},
+    LogCase{"a result code after a line cut at a pair's '=' is no split",
+            "DIAG <2A4D3263 0=10 60=\nNO CARRIER\nOK\n",
+            "Report 1 at line 1 (no OK)\nunrecognized format 'DIAG <2A4D3263 0=10'!\n"
+            "Diag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"a rest without its '>' is no continuation",
+            "[10:00:01] DIAG <2A4D3263 0=10 34=6\n[10:00:01] 720 35=70\n[10:00:01] OK\n",
+            "Report 1 at line 1 (no OK): [10:00:01]\n"
+            "Diag Command Specification rev.: 1.0\nTX data rate (Last/Init)       : 6/NA\n1 report found\n"},
     LogCase{"a context of blanks cut to its end keeps the header's colon",
             "y" + std::string(70, ' ') + "DIAG <2A4D3263 0=10>\nOK\n",
             "Report 1 at line 1: ...\nDiag Command Specification rev.: 1.0\n1 report found\n"},

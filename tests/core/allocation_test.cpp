@@ -77,8 +77,8 @@ TEST(Allocation, FindingsAllocateNothing)
 {
     static DecodeSlots slots;
     const struct { std::uint32_t key; const char* value; } pairs[] = {
-        {0x10, "2C"}, {0x12, "40"}, {0x20, "C"}, {0x21, "C"}, {0x22, "BB8"}, {0x23, "960"}, {0x34, "6720"},
-        {0x26, "7080"}, {0x32, "2"}, {0x33, "1"}, {0x40, "0"}, {0x43, "3"}, {0x54, "1"}, {0x60, "3C"}, {0x61, "1"},
+        {0x10, "2C"}, {0x20, "C"}, {0x21, "C"}, {0x22, "BB8"}, {0x23, "960"}, {0x34, "4B00"}, {0x26, "7080"},
+        {0x32, "2"}, {0x33, "1"}, {0x40, "0"}, {0x43, "3"}, {0x54, "1"}, {0x60, "3C"}, {0x61, "1"},
     };
     for (const auto& p : pairs) {
         const auto hit = lookup_key(p.key);

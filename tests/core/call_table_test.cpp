@@ -35,7 +35,7 @@ TEST(CallTable, OneLinePerCallAndTheSummary)
     const std::vector<DrivenReport> reports = {
         {head(1, 8, "[2026-12-21 09:40:19] <"), "0=10 1=7 20=C 21=C 26=7080 27=7080 34=79E0 35=7080 32=0 33=0 36=1 37=1 60=3C", {}},
         {head(2, 19, "21.12.2026 11:20:15.10 - Recv:"), "0=10 1=7 20=C 21=C 34=6",
-         {"line 20 continues on line 21 (split record): values shown as read!"}},
+         {"line 20 continues on line 21 (split record): read as one"}},
         {head(3, 24, "=== a header that is wider than the time column"), "1=4 60=3D", {}},
         {head(4, 27, "", false), "1=A 20=8 21=F 60=51", {}},
         {head(5, 30, "x", false, "a.log"), "1=99 20=83 21=99 32=FF 33=FF 60=99", {"unrecognized key 7!"}},
@@ -86,12 +86,12 @@ TEST(CallTable, SplitRecordsKnownByTheirMessage)
         Pieces pieces;
         bool split;
     } cases[] = {
-        {{"line 20 continues on line 21 (split record): values shown as read!"}, true},
-        {{"line ", "20", " continues on line ", "21", " (split record): values shown as read!"}, true},
-        {{"line 20 continues on line 21 (split ", "record): values", " shown as read!", ""}, true},
+        {{"line 20 continues on line 21 (split record): read as one"}, true},
+        {{"line ", "20", " continues on line ", "21", " (split record): read as one"}, true},
+        {{"line 20 continues on line 21 (split ", "record): read", " as one", ""}, true},
         {{"unrecognized key 7!"}, false},
-        {{"line 20 continues on line 21 (split record): values shown as read"}, false},
-        {{"(split record): values shown as read!x"}, false},
+        {{"line 20 continues on line 21 (split record): read as on"}, false},
+        {{"(split record): read as onex"}, false},
         {{}, false},
     };
     for (const auto& c : cases) {
@@ -163,9 +163,9 @@ TEST(CallTable, FromTheEveryReportReading)
     decode_text_reports(Reading::EveryReport, log, table);
     std::string out = tableOut.take();
     out += finish_lines(table, tableOut);
-    EXPECT_EQ(out, Header + R"(   1      1 2026-12-21 11:20:15 data answer V.34      V.34             6/NA          NA    NA    NA NA     NA                 split
+    EXPECT_EQ(out, Header + R"(   1      1 2026-12-21 11:20:15 data answer V.34      V.34         26400/NA    28800/NA    NA    NA FAILED carrier lost       split
    2      5 12-05 11:31:00      no signal   NA        NA                 NA          NA   3/2    NA normal DTE hangup         no OK
-2 calls: 0 FAILED, 1 normal, 1 without cause; 1 without OK, 1 split record
+2 calls: 1 FAILED (carrier lost 1), 1 normal, 0 without cause; 1 without OK, 1 split record
 )");
 }
 

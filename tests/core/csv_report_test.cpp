@@ -50,7 +50,9 @@ TEST(Csv, ColumnsNameEveryValueOnce)
     std::size_t values = 0;
     for (const DiagKeyEntry& entry : KeyTable)
         values += entry.label ? (entry.key2 == NoKey ? 1 : 2) : 0;
-    ASSERT_EQ(columns.size(), 6 + values + 1);
+    ASSERT_EQ(columns.size(), 6 + values + 1 + 3);
+    const std::vector<std::string> tail(columns.end() - 4, columns.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"messages", "end", "cause", "cause_code"}));
     EXPECT_EQ(columns[6], "revision");
     for (const std::string& name : columns) {
         EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos) << name;
@@ -77,7 +79,7 @@ TEST(Csv, OneRecordPerReport)
     StringOutput out;
     CsvWriter csv(out);
     drive_writer(csv, {{first, "0=10 1=5 2=5 18=4A07F05A 34=79E0 60=3C FF=\"a b\"", {}},
-                       {second, "10=30 34=6", {"line 20 continues on line 21 (split record): values shown as read!",
+                       {second, "10=30 34=6", {"line 20 continues on line 21 (split record): read as one",
                                                "unrecognized key 7!"}}});
 
     const auto& columns = csv_columns();
@@ -92,7 +94,7 @@ TEST(Csv, OneRecordPerReport)
     // The item columns, in order, as the two records fill them.
     std::string one = "1,\"log, \"\"one\"\".txt\",8,2026-12-21T09:40:19,[2026-12-21 09:40:19] <,yes";
     std::string two = "2,,19,,...=cut,no";
-    for (std::size_t i = 6; i + 1 < columns.size(); ++i) {
+    for (std::size_t i = 6; i + 4 < columns.size(); ++i) {
         const std::string& name = columns[i];
         one += ',';
         two += ',';
@@ -111,8 +113,9 @@ TEST(Csv, OneRecordPerReport)
                                                     : "";
         two += name == "signal_power_rx" ? "" : name == "tx_data_rate_last" ? "6" : "";
     }
-    one += ",\r\n";
-    two += ",\"line 20 continues on line 21 (split record): values shown as read!\nunrecognized key 7!\"\r\n";
+    // Then the messages, and the call's end and cause as the call table has them.
+    one += ",,failed,carrier lost,60\r\n";
+    two += ",\"line 20 continues on line 21 (split record): read as one\nunrecognized key 7!\",,,\r\n";
     EXPECT_EQ(records, one + two);
 }
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,8 +90,8 @@ constexpr const char* Deaf = "receive_level: receive level -44 dBm: below the -4
                              " hear [signal_power_tx_rx]";
 constexpr const char* Worse = ": the line got worse during the call";
 constexpr const char* Noisy = ": line noise or protocol errors cost throughput";
-constexpr const char* Narrow = ": a narrow line caps the speed (3000 caps V.34 at 26400, 2400 at 21600)"
-                               " [symbol_rate_tx_rx,negotiation_tx_rx]";
+constexpr const char* GoodLine = "; a good line keeps 3200 symbols/s or more [symbol_rate_tx_rx,negotiation_tx_rx]";
+constexpr const char* HeldDown = ": noise or distortion held the rate down";
 constexpr const char* V34Note = "v34_connection: V.34 connection (TX/RX negotiation V.34/V.34): a V.90 call needs a digital server line"
                                 " and a single analog-to-digital conversion on the way; exchanges in between (PBXs,"
                                 " pair-gain systems) force V.34 [negotiation_tx_rx]";
@@ -111,24 +113,6 @@ INSTANTIATE_TEST_SUITE_P(ReceiveLevel, FindingsTest, testing::Values(
                            " hear [signal_power_tx_rx]"}},
     FindingsCase{"10=30", {}},   // NA: no level to judge
     FindingsCase{"11=1F", {}}));   // the TX level alone
-
-INSTANTIATE_TEST_SUITE_P(SignalToNoise, FindingsTest, testing::Values(
-    FindingsCase{"10=14 12=3A", {}},   // -20 dBm over -58 dBm: 38 dB
-    FindingsCase{"10=14 12=39", {"signal_to_noise: estimated signal-to-noise ratio 37 dB (receive level -20 dBm less"
-                                 " noise level -57 dBm): 38 dB or more is needed for 33600"
-                                 " [signal_power_tx_rx,noise_level]"}},
-    FindingsCase{"10=14 12=38", {"signal_to_noise: estimated signal-to-noise ratio 36 dB (receive level -20 dBm less"
-                                 " noise level -56 dBm): below 37 dB noise limits the speed below 28800"
-                                 " [signal_power_tx_rx,noise_level]"}},
-    FindingsCase{"10=14 12=10", {"signal_to_noise: estimated signal-to-noise ratio -4 dB (receive level -20 dBm less"
-                                 " noise level -16 dBm): below 37 dB noise limits the speed below 28800"
-                                 " [signal_power_tx_rx,noise_level]"}},
-    FindingsCase{"10=14 12=0", {"signal_to_noise: estimated signal-to-noise ratio -20 dB (receive level -20 dBm less"
-                                " noise level 0 dBm): below 37 dB noise limits the speed below 28800"
-                                " [signal_power_tx_rx,noise_level]"}},
-    FindingsCase{"12=38", {}},          // no receive level
-    FindingsCase{"10=14 12=65", {}},    // noise level NA
-    FindingsCase{"11=14 12=38", {}}));  // the TX level is not the receive level
 
 INSTANTIATE_TEST_SUITE_P(LineGotWorse, FindingsTest, testing::Values(
     FindingsCase{"34=7080 26=7080 35=7080 27=7080", {}},   // 28800 throughout
@@ -218,12 +202,60 @@ INSTANTIATE_TEST_SUITE_P(CharsLost, FindingsTest, testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(SymbolRate, FindingsTest, testing::Values(
     FindingsCase{"20=C 21=C 22=C80 23=C80", {V34Note}},
-    FindingsCase{"20=C 21=C 22=BB8 23=C80", {s("symbol_rate: symbol rate TX 3000 (V.34)", Narrow), V34Note}},
-    FindingsCase{"20=E 21=E 22=C80 23=960", {s("symbol_rate: symbol rate RX 2400 (V.90 Issue 1 (asymmetric))", Narrow)}},
-    FindingsCase{"20=C 21=C 22=BB8 23=960", {s("symbol_rate: symbol rate TX 3000 (V.34), RX 2400 (V.34)", Narrow), V34Note}},
+    FindingsCase{"20=C 21=C 22=BB8 23=C80", {s("symbol_rate: symbol rate TX 3000 (V.34): at 3000 symbols/s the line"
+                                              " allows at most 28800", GoodLine), V34Note}},
+    FindingsCase{"20=E 21=E 22=C80 23=960", {s("symbol_rate: symbol rate RX 2400 (V.90 Issue 1 (asymmetric)): at 2400"
+                                              " symbols/s the line allows at most 21600", GoodLine)}},
+    FindingsCase{"20=C 21=C 22=BB8 23=960", {s("symbol_rate: symbol rate TX 3000 (V.34), RX 2400 (V.34): at 3000"
+                                              " symbols/s the line allows at most 28800, at 2400 symbols/s the line"
+                                              " allows at most 21600", GoodLine), V34Note}},
+    // One symbol rate both ways: its cap once.
+    FindingsCase{"20=C 21=C 22=AB7 23=AB7", {s("symbol_rate: symbol rate TX 2743 (V.34), RX 2743 (V.34): at 2743"
+                                              " symbols/s the line allows at most 26400", GoodLine), V34Note}},
+    // A rate at its cap agrees with it.
+    FindingsCase{"20=C 21=C 22=BB8 34=7080 26=7080", {s("symbol_rate: symbol rate TX 3000 (V.34): at 3000"
+                                                       " symbols/s the line allows at most 28800", GoodLine), V34Note}},
+    // A rate above the cap, last or initial, disagrees with it: no cap is quoted.
+    FindingsCase{"20=C 21=C 22=BB8 34=79E0", {V34Note}},
+    FindingsCase{"20=C 21=C 22=BB8 34=7080 26=79E0",
+                 {s("line_got_worse: TX data rate 28800 from 31200", Worse, " [tx_data_rate_last_init]"), V34Note}},
+    FindingsCase{"20=C 21=C 23=960 35=6270", {V34Note}},
+    // The other direction's rate is not this one's.
+    FindingsCase{"20=C 21=E 22=BB8 35=C5AB", {s("symbol_rate: symbol rate TX 3000 (V.34): at 3000 symbols/s the"
+                                               " line allows at most 28800", GoodLine)}},
+    // No V.34 symbol rate: nothing to say of the line.
+    FindingsCase{"20=C 21=C 22=0 23=0", {V34Note}},
+    FindingsCase{"20=C 21=C 22=C1C", {V34Note}},     // 3100
+    FindingsCase{"20=E 21=E 22=C80 23=1F40 35=C5AB", {}},  // 8000: the 56k side
+    FindingsCase{"20=C 21=C 22=FFFF", {V34Note}},    // NA
     // A fixed-rate modulation's symbol rate says nothing about the line.
     FindingsCase{"20=B 21=B 22=960 23=960", {}},
-    FindingsCase{"22=BB8 23=960", {}}));   // the modulation unknown
+    FindingsCase{"20=B 21=B 22=960 34=12C0", {}},
+    FindingsCase{"22=BB8 23=960 34=4B00", {}}));   // the modulation unknown
+
+INSTANTIATE_TEST_SUITE_P(RateHeldDown, FindingsTest, testing::Values(
+    FindingsCase{"20=C 21=C 22=C80 34=5DC0", {s("rate_held_down: TX ran 24000 where 3200 symbols/s allows 31200",
+                                               HeldDown, " [tx_data_rate_last_init,symbol_rate_tx_rx]"), V34Note}},
+    FindingsCase{"20=C 21=C 22=C80 34=6720", {s("rate_held_down: TX ran 26400 where 3200 symbols/s allows 31200",
+                                               HeldDown, " [tx_data_rate_last_init,symbol_rate_tx_rx]"), V34Note}},
+    FindingsCase{"20=C 21=C 22=C80 34=6721", {V34Note}},   // 26401: less than two steps below
+    FindingsCase{"20=C 21=C 23=D65 35=6D60", {s("rate_held_down: RX ran 28000 where 3429 symbols/s allows 33600",
+                                               HeldDown, " [rx_data_rate_last_init,symbol_rate_tx_rx]"), V34Note}},
+    FindingsCase{"20=C 21=C 22=C80 23=BB8 34=5DC0 35=4B00 27=7080",
+                 {s("line_got_worse: RX data rate 19200 from 28800", Worse, " [rx_data_rate_last_init]"),
+                  s("symbol_rate: symbol rate RX 3000 (V.34): at 3000 symbols/s the line allows at most 28800", GoodLine),
+                  s("rate_held_down: TX ran 24000 where 3200 symbols/s allows 31200, RX ran 19200 where 3000"
+                    " symbols/s allows 28800", HeldDown,
+                    " [tx_data_rate_last_init,symbol_rate_tx_rx,rx_data_rate_last_init]"),
+                  V34Note}},
+    // Only the last rate counts as held down; an initial rate above the cap
+    // says the values do not fit the table.
+    FindingsCase{"20=C 21=C 22=C80 26=5DC0", {V34Note}},
+    FindingsCase{"20=C 21=C 22=C80 34=5DC0 26=8340",
+                 {s("line_got_worse: TX data rate 24000 from 33600", Worse, " [tx_data_rate_last_init]"), V34Note}},
+    FindingsCase{"20=C 21=C 22=0 34=960", {V34Note}},
+    FindingsCase{"20=E 21=E 23=1F40 35=7D00", {}},
+    FindingsCase{"20=B 21=B 22=960 34=960", {}}));
 
 INSTANTIATE_TEST_SUITE_P(V34Connection, FindingsTest, testing::Values(
     FindingsCase{"20=C 21=C", {V34Note}},
@@ -243,6 +275,104 @@ INSTANTIATE_TEST_SUITE_P(Order, FindingsTest, testing::Values(
                   V34Note}},
     FindingsCase{"10=2B 60=2F", {"who_ended: termination cause 0x2F (No Dial Tone): the call never connected"
                                  " [termination_cause]", Weak}}));
+
+std::string hex(std::uint32_t n)
+{
+    std::ostringstream out;
+    out << std::hex << std::uppercase << n;
+    return out.str();
+}
+
+// Each V.34 symbol rate with its last data rate at its cap, one step of 2400
+// below, two steps below and one above, each way: the cap is quoted below
+// 3200 symbols/s while no rate exceeds it, the rate is held down from two
+// steps on, and a rate above the cap silences both.
+TEST(Findings, EachSymbolRateAtAndBelowItsCap)
+{
+    const struct { std::uint32_t symbols, cap; } caps[] = {
+        {2400, 21600}, {2743, 26400}, {2800, 26400}, {3000, 28800}, {3200, 31200}, {3429, 33600},
+    };
+    const struct { const char* name; const char* symbolKey; const char* rateKey; } ways[] = {
+        {"TX", "22", "34"}, {"RX", "23", "35"},
+    };
+    for (const auto& c : caps) {
+        for (const auto& way : ways) {
+            const struct { std::uint32_t rate; bool held; bool fits; } steps[] = {
+                {c.cap, false, true}, {c.cap - 2400, false, true}, {c.cap - 4800, true, true},
+                {c.cap + 2400, false, false},
+            };
+            for (const auto& step : steps) {
+                const std::string pairs = std::string("20=C 21=C ") + way.symbolKey + "=" + hex(c.symbols) + " " +
+                                          way.rateKey + "=" + hex(step.rate);
+                Findings findings;
+                find_findings(*slots_of(pairs), findings);
+                std::vector<std::string> rules, texts;
+                for (const Finding& f : findings) {
+                    rules.emplace_back(f.rule);
+                    texts.emplace_back(f.text);
+                }
+                std::vector<std::string> want;
+                const std::string capText = std::to_string(c.cap);
+                const std::string quoted = "at " + std::to_string(c.symbols) + " symbols/s the line allows at most " + capText;
+                const std::string held = std::string(way.name) + " ran " + std::to_string(step.rate) + " where " +
+                                         std::to_string(c.symbols) + " symbols/s allows " + capText + HeldDown;
+                if (step.fits && c.symbols < 3200)
+                    want.emplace_back("symbol_rate");
+                if (step.held)
+                    want.emplace_back("rate_held_down");
+                want.emplace_back("v34_connection");
+                EXPECT_EQ(rules, want) << pairs;
+                for (std::size_t i = 0; i < rules.size() && rules == want; ++i) {
+                    if (rules[i] == "symbol_rate") {
+                        EXPECT_NE(texts[i].find(quoted), std::string::npos) << texts[i];
+                    } else if (rules[i] == "rate_held_down") {
+                        EXPECT_EQ(texts[i], held);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The weight of every rule's findings, and where a rule weighs its finding
+// by what it found, each weight it gives.
+TEST(Findings, EachFindingHasItsWeight)
+{
+    const struct { const char* pairs; const char* rule; FindingWeight weight; } cases[] = {
+        {"10=2C", "receive_level", FindingWeight::Failure},
+        {"10=2B", "receive_level", FindingWeight::Warning},
+        {"34=6720 26=7080", "line_got_worse", FindingWeight::Warning},
+        {"43=1", "error_control", FindingWeight::Warning},
+        {"60=5D", "error_control", FindingWeight::Failure},
+        {"60=3C", "who_ended", FindingWeight::Failure},
+        {"60=51", "who_ended", FindingWeight::Note},
+        {"60=5F", "who_ended", FindingWeight::Note},
+        {"60=18", "who_ended", FindingWeight::Note},
+        {"60=2F", "who_ended", FindingWeight::Failure},
+        {"60=3C 40=0", "no_error_control", FindingWeight::Note},
+        {"55=C", "chars_lost", FindingWeight::Warning},
+        {"20=C 22=960", "symbol_rate", FindingWeight::Warning},
+        {"20=C 22=C80 34=5DC0", "rate_held_down", FindingWeight::Warning},
+        {"60=3C 61=1", "call_waiting", FindingWeight::Failure},
+        {"20=C 21=C", "v34_connection", FindingWeight::Note},
+    };
+    std::set<std::string> rules;
+    for (const auto& c : cases) {
+        Findings findings;
+        find_findings(*slots_of(c.pairs), findings);
+        const auto found = std::find_if(findings.begin(), findings.end(),
+                                        [&](const Finding& f) { return std::string_view(f.rule) == c.rule; });
+        ASSERT_NE(found, findings.end()) << c.pairs;
+        EXPECT_EQ(found->weight, c.weight) << c.pairs;
+        rules.insert(c.rule);
+    }
+    EXPECT_EQ(rules.size(), RuleCount);
+    const std::pair<FindingWeight, const char*> names[] = {
+        {FindingWeight::Failure, "failure"}, {FindingWeight::Warning, "warning"}, {FindingWeight::Note, "note"},
+    };
+    for (const auto& [weight, name] : names)
+        EXPECT_EQ(weight_name(weight), name);
+}
 
 TEST(Findings, EveryRuleHasItsOwnId)
 {
@@ -285,22 +415,45 @@ TEST(TextWithFindings, WritesTheFindingsUnderTheRows)
     feed_two_reports(writer, *slots);
 
     EXPECT_EQ(out.text(), plainOut.text() +
-                              "> Finding: receive level -44 dBm: below the -43 dBm that receivers are specified to hear\n"
-                              "> Finding: termination cause 0x51 (Dte Hangup Command): a normal end by the user or the "
+                              "> Finding (failure): receive level -44 dBm: below the -43 dBm that receivers are specified to hear\n"
+                              "> Finding (note): termination cause 0x51 (Dte Hangup Command): a normal end by the user or the "
                               "computer\n");
     EXPECT_NE(plainOut.text().find("Termination Cause"), std::string::npos);
     EXPECT_FALSE(writer.wants_line_numbers());
     EXPECT_TRUE(TextWithFindings<ReportsTextWriter>(out).wants_line_numbers());
 }
 
+// The Why cell counts failures and warnings, not notes, and names the
+// heaviest finding with its weight; the CSV field has every finding a line,
+// its weight at its head.
+TEST(FindingsText, CellCountsFailuresAndWarningsFieldListsAll)
+{
+    const struct { const char* pairs; const char* cell; const char* field; } cases[] = {
+        {"", "0", ""},
+        {"20=C 21=C", "0: note: V.34 connection (TX/RX negotiation V.34/V.34): a V.90 call",
+         "note: V.34 connection (TX/RX negotiation V.34/V.34): a V.90 call"},
+        {"10=2B 60=51", "1: warning: receive level -43 dBm",
+         "warning: receive level -43 dBm: a weak signal (-25 to -43 dBm), expect a lower speed\nnote: termination"},
+        {"10=2B 60=3C 20=C 21=C", "2: failure: termination cause 0x3C (Carrier Lost)",
+         "failure: termination cause 0x3C (Carrier Lost): a line or signal failure ended the call\nwarning: receive"},
+    };
+    for (const auto& c : cases) {
+        Findings findings;
+        find_findings(*slots_of(c.pairs), findings);
+        EXPECT_TRUE(findings_cell(findings).starts_with(c.cell)) << findings_cell(findings);
+        EXPECT_TRUE(findings_field(findings).starts_with(c.field)) << findings_field(findings);
+        EXPECT_EQ(findings_field(findings).empty(), *c.field == '\0') << c.pairs;
+    }
+}
+
 TEST(JsonFindings, RuleTextAndItemsOfEachFinding)
 {
     const struct { const char* pairs; const char* json; } cases[] = {
         {"", R"(,"findings":[])"},
-        {"43=1 60=5D", R"(,"findings":[{"rule":"error_control","text":"error-control NAKs 1: line noise or protocol)"
+        {"43=1 60=5D", R"(,"findings":[{"rule":"error_control","weight":"failure","text":"error-control NAKs 1: line noise or protocol)"
                        R"( errors cost throughput; termination cause 0x5D (n400 exceeded), the retransmission limit:)"
                        R"( the line was too disturbed to carry on","items":["ec_naks_received","termination_cause"]},)"
-                       R"({"rule":"who_ended","text":"termination cause 0x5D (n400 exceeded): a line or signal)"
+                       R"({"rule":"who_ended","weight":"failure","text":"termination cause 0x5D (n400 exceeded): a line or signal)"
                        R"( failure ended the call","items":["termination_cause"]}])"},
     };
     for (const auto& c : cases) {

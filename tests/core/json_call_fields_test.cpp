@@ -36,10 +36,16 @@ TEST(JsonCallFields, FileTimeAndNumbersFollowTheFieldsBeforeThem)
           R"("value":"+3.20/+1.80","values":["+3.20","+1.80"],"keys":["18"],"raw":["4A07F05A"],"numbers":[3.20,1.80]})",
           R"("value":"NA/7","values":[null,"7"],"keys":["18"],"raw":["4A07F05A"],"numbers":[null,7]})",
           R"("value":"31200/NA","values":["31200",null],"keys":["34","26"],"raw":["79E0",null],"numbers":[31200,null]})",
-          "],\"messages\":[],\"file\":\"a \\\"b\\\",\xC3\xA9.log\",\"time\":\"2002-11-20T22:29:14.00\"}\n"}},
-        {named("", ""), "60=3C", {R"("raw":["3C"],"numbers":[null,null]}],"messages":[],"time":null})" "\n"}},
+          "],\"messages\":[],\"file\":\"a \\\"b\\\",\xC3\xA9.log\",\"time\":\"2002-11-20T22:29:14.00\"",
+          R"(,"call":{"setup":"data answer","tx_mod":null,"rx_mod":null,"tx_bps":[31200,null],"rx_bps":[null,null],)"
+          R"("retrains":[null,null],"renegs":[null,null],"end":null,"cause":null,"cause_code":null,"notes":[]}})" "\n"}},
+        {named("", ""), "60=3C", {R"("raw":["3C"],"numbers":[null,null]}],"messages":[],"time":null,)"
+                                  R"("call":{"setup":null,"tx_mod":null,"rx_mod":null,"tx_bps":[null,null],"rx_bps":[null,null],"retrains":[null,null],"renegs":[null,null],"end":"failed",)"
+                                  R"("cause":"carrier lost","cause_code":60,"notes":[]}})" "\n"}},
         {named("Dec  1 01:02:03 modem", ""), "12=2E",
-         {R"("numbers":[46,null]}],"messages":[],"time":"--12-01T01:02:03"})" "\n"}},
+         {R"("numbers":[46,null]}],"messages":[],"time":"--12-01T01:02:03",)"
+          R"("call":{"setup":null,"tx_mod":null,"rx_mod":null,"tx_bps":[null,null],"rx_bps":[null,null],"retrains":[null,null],"renegs":[null,null],"end":null,"cause":null,)"
+          R"("cause_code":null,"notes":[]}})" "\n"}},
     };
     for (const auto& c : cases) {
         StringOutput out;
@@ -59,6 +65,41 @@ TEST(JsonCallFields, FileTimeAndNumbersFollowTheFieldsBeforeThem)
 } // namespace
 
 namespace {
+
+// The "call" object holds what the call table shows of the same call, in
+// JSON's terms: null for NA, numbers for rates and counts, the end in words.
+TEST(JsonCallFields, TheCallAsTheCallTableHasIt)
+{
+    ReportHead cut = named("", "");
+    cut.ok = false;
+    const struct {
+        ReportHead head;
+        std::string pairs;
+        std::vector<std::string> messages;
+        const char* call;
+    } cases[] = {
+        {named("", ""), "1=7 20=C 21=E 34=7080 26=79E0 35=C5AB 27=C5AB 32=2 33=1 36=0 37=0 60=51", {},
+         R"({"setup":"data answer","tx_mod":"V.34","rx_mod":"V.90 I1","tx_bps":[28800,31200],)"
+         R"("rx_bps":[50603,50603],"retrains":[2,1],"renegs":[0,0],"end":"normal","cause":"DTE hangup",)"
+         R"("cause_code":81,"notes":[]})"},
+        {cut, "34=FFFF 60=3D", {"line 20 continues on line 21 (split record): read as one"},
+         R"({"setup":null,"tx_mod":null,"rx_mod":null,"tx_bps":[null,null],"rx_bps":[null,null],)"
+         R"("retrains":[null,null],"renegs":[null,null],"end":"failed","cause":"training failed",)"
+         R"("cause_code":61,"notes":["no OK","split"]})"},
+        {named("", ""), "", {"line 3 continues on line 4 (split record): read as one"},
+         R"({"setup":null,"tx_mod":null,"rx_mod":null,"tx_bps":[null,null],"rx_bps":[null,null],)"
+         R"("retrains":[null,null],"renegs":[null,null],"end":null,"cause":null,"cause_code":null,)"
+         R"("notes":["split"]})"},
+    };
+    for (const auto& c : cases) {
+        StringOutput out;
+        JsonLinesWriter json(out);
+        const std::string line = driven_lines(json, out, {{c.head, c.pairs, c.messages}});
+        const std::size_t at = line.find(",\"call\":");
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(line.substr(at), std::string(",\"call\":") + c.call + "}\n") << c.pairs;
+    }
+}
 
 TEST(JsonCallFields, AnInputWithoutReportIsNamedWhenItHasAName)
 {

@@ -7,6 +7,7 @@
 #include "window_harness.h"
 
 #include "banner.h"
+#include "call_list.h"
 #include "every_report_view.h"
 #include "line_output.h"
 #include "message_loop.h"
@@ -386,6 +387,7 @@ TEST_F(EveryReportView, FindingsGiveTheWhyColumnAndTheReportsOfTheConsoleAndGoAg
     w.command(IDM_FINDINGS);
     pump_pending();
     EXPECT_TRUE(menu_checked(IDM_FINDINGS));
+    int notes = 0;
     for (const char* name : Logs) {
         SCOPED_TRACE(name);
         const NativeReports expected = native(name, ".why.all");
@@ -404,15 +406,31 @@ TEST_F(EveryReportView, FindingsGiveTheWhyColumnAndTheReportsOfTheConsoleAndGoAg
             select_row(i);
             const auto index = static_cast<std::size_t>(i);
             EXPECT_EQ(cell(i, plainColumns), why[index]) << "row " << i;
+            // A call whose heaviest finding is a note: its Why cell in gray,
+            // every other cell as the system draws text.
+            for (const int column : {0, plainColumns}) {
+                NMLVCUSTOMDRAW draw = {};
+                draw.nmcd.hdr = {mainWindow.callList, IDC_CALL_LIST, static_cast<UINT>(NM_CUSTOMDRAW)};
+                draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+                draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
+                draw.iSubItem = column;
+                LRESULT result = 0;
+                EXPECT_TRUE(on_call_list_notify(&draw.nmcd.hdr, result));
+                EXPECT_EQ(result, CDRF_NEWFONT);
+                const bool note = column == plainColumns && why[index].find(": note: ") == 1;
+                notes += note;
+                EXPECT_EQ(draw.clrText, GetSysColor(note ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)) << "row " << i;
+            }
             EXPECT_EQ(w.report_box_text(), expected.reports[index]) << "row " << i;
         }
     }
+    EXPECT_GT(notes, 0);   // calls.log's split record has a note alone
     // The findings are there to be seen: calls.log's first call has some.
     const std::string path = expectations() + "calls.log";
     load_log_file(path.c_str());
     pump_pending();
     const NativeReports withWhy = native("calls.log", ".why.all");
-    ASSERT_NE(withWhy.reports[0].find("\r\nFinding: "), std::string::npos);
+    ASSERT_NE(withWhy.reports[0].find("\r\nFinding ("), std::string::npos);
     EXPECT_EQ(w.report_box_text(), withWhy.reports[0]);
 
     // Save All Reports writes the text of -all -why, Copy the report shown.

@@ -157,6 +157,11 @@ async function compareShown(page, label, native) {
       const wanted = decodeText(native.reports[index]);
       if (shown !== wanted)
         bad = `report ${index + 1}: ` + firstDifference(Buffer.from(shown, 'latin1'), Buffer.from(wanted, 'latin1'));
+      // The notes' lines, and only they, set apart.
+      const notes = await page.$$eval('#report-text .note', (spans) => spans.map((span) => span.textContent));
+      const wantedNotes = wanted.split(/(?<=\n)/).filter((line) => line.startsWith('Finding (note): '));
+      if (!bad && JSON.stringify(notes) !== JSON.stringify(wantedNotes))
+        bad = `report ${index + 1}: notes set apart ${JSON.stringify(notes)}, wanted ${JSON.stringify(wantedNotes)}`;
     }
     check(`${label}: selected reports equal qd -all's`, bad);
   }
