@@ -42,6 +42,10 @@ constexpr std::string_view HelpHead[] = {
 constexpr std::string_view HelpTail[] = {
     "  -why, --why      each report's findings: why the call was slow or ended",
     "  --color=WHEN     colour of -all, -calls: auto (on a terminal), never, always",
+    "  -f, --follow     wait for more at the end of each file, like tail -F",
+    "  --port=DEVICE    ask the modem on a serial port for its answer; with",
+    "                   --speed=BPS, --flow=rtscts|none, --command=TEXT and",
+    "                   --timeout=SECONDS",
     "  -h, -?, ?        the usage line alone",
     "  --help           this help",
     "  --version        the product and its version",
