@@ -82,7 +82,9 @@ Taken take_live_option(std::string_view argument, LiveOptions& live)
     }
     std::string_view value;
     for (const ValueOption& option : ValueOptions)
-        if (long_option_value(argument, option.word, value))
+        if (long_option_value(argument, option.word, value)) {
+            live.portSettings = live.portSettings || option.set != set_port;
             return option.set(value, live) ? Taken::Yes : Taken::Rejected;
+        }
     return Taken::No;
 }

@@ -20,7 +20,10 @@ struct LiveOptions {
     bool commandGiven = false;        // with --follow on a port, the command is sent only when given
     unsigned timeout = 5;             // --timeout=SECONDS, for the modem's answer
 
-    bool wanted() const { return follow || port; }
+    bool portSettings = false;        // --speed, --flow, --command or --timeout given
+
+    // The settings alone make a live run too, which refuses them.
+    bool wanted() const { return follow || port || portSettings; }
 };
 
 enum class Taken;

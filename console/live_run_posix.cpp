@@ -12,6 +12,10 @@ int run_live(const ConsoleOptions& options, ConsoleOutput& out)
 {
     if (options.live.port)
         return run_port(options, out);
+    if (options.live.portSettings) {
+        std::fprintf(stderr, "--speed, --flow, --command and --timeout go with --port=DEVICE\n");
+        return 1;
+    }
     return run_follow(options, out);
 }
 

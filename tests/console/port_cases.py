@@ -257,6 +257,28 @@ def check_locks(qd, lockdir):
     modem.shut()
 
 
+# Command lines refused before any port is touched: arguments, what standard
+# error must hold.
+REFUSED = [
+    (["--port=/dev/null", "--speed=fast"], "Usage: "),
+    (["--port=/dev/null", "--speed=12345"], "the speed 12345 bps is not one the system offers"),
+    (["--port=/dev/null", "--flow=xonxoff"], "Usage: "),
+    (["--port=/dev/null", "--timeout=0"], "Usage: "),
+    (["--port=/dev/null", "--command="], "Usage: "),
+    (["--speed=9600"], "--speed, --flow, --command and --timeout go with --port=DEVICE"),
+    (["--follow"], "--follow: name the log files to follow"),
+]
+
+
+def check_refused(qd, lockdir):
+    env = dict(os.environ, QD_LOCK_DIR=str(lockdir))
+    for args, message in REFUSED:
+        got = subprocess.run(qd + args, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        check(got.returncode == 1 and message.encode() in got.stderr and got.stdout == b"",
+              "qd %s: refused" % " ".join(args), "%d %r %r" % (got.returncode, got.stdout, got.stderr))
+        check(not any(lockdir.iterdir()), "qd %s: no lock left" % " ".join(args))
+
+
 def check_follow(qd, lockdir):
     master, slave = pty.openpty()
     name = os.ttyname(slave)
@@ -303,6 +325,7 @@ def main():
         check_good(qd, folder, lockdir)
         check_bad(qd, lockdir)
         check_locks(qd, lockdir)
+        check_refused(qd, lockdir)
         check_follow(qd, lockdir)
     finally:
         shutil.rmtree(folder)
