@@ -6,11 +6,11 @@
 #pragma once
 
 #include "file_blocks.h"
+#include "view_buffer.h"
 
 #include <functional>
 #include <string>
 #include <sys/types.h>
-#include <vector>
 
 class FollowedLog final : public FileBlocks {
 public:
@@ -52,7 +52,5 @@ private:
     Change pending_ = Change::None;
     int said_ = 0;           // the errno of an open already told
     bool drained_ = false;   // read once more after a replacement was seen
-    std::vector<char> block_;
-    std::size_t begin_ = 0;  // the current view is block_[begin_, end_)
-    std::size_t end_ = 0;
+    ViewBuffer buffer_;
 };

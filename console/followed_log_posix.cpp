@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::size_t BlockSize = 1 << 17;
 constexpr int WatchedLookMs = 10000;
 constexpr int PolledLookMs = 1000;
 constexpr std::uint32_t FolderEvents =
@@ -32,7 +31,7 @@ std::string folder_of(const std::string& name)
 } // namespace
 
 FollowedLog::FollowedLog(std::string name, int stopFd, bool poll)
-    : name_(std::move(name)), stopFd_(stopFd), poll_(poll), block_(BlockSize)
+    : name_(std::move(name)), stopFd_(stopFd), poll_(poll)
 {
     if (!poll_)
         notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -77,7 +76,7 @@ void FollowedLog::wait()
 
 bool FollowedLog::open_next(const std::function<void(int)>& say)
 {
-    begin_ = end_ = 0;
+    buffer_.clear();
     drained_ = false;
     const Change pending = pending_;
     pending_ = Change::None;
@@ -127,17 +126,12 @@ FollowedLog::Change FollowedLog::change() const
 
 std::string_view FollowedLog::advance(std::size_t used, std::size_t want)
 {
-    begin_ += used;
-    while (end_ - begin_ < want && fd_ >= 0) {
-        if (end_ == block_.size() || begin_ > block_.size() / 2) {
-            std::copy(block_.begin() + static_cast<std::ptrdiff_t>(begin_),
-                      block_.begin() + static_cast<std::ptrdiff_t>(end_), block_.begin());
-            end_ -= begin_;
-            begin_ = 0;
-        }
-        const ssize_t got = read(fd_, block_.data() + end_, block_.size() - end_);
+    for (std::size_t left = buffer_.use(used); left < want && fd_ >= 0; left = buffer_.use(0)) {
+        std::size_t size = 0;
+        char* to = buffer_.room(size);
+        const ssize_t got = read(fd_, to, size);
         if (got > 0) {
-            end_ += static_cast<std::size_t>(got);
+            buffer_.added(static_cast<std::size_t>(got));
             position_ += got;
             drained_ = false;
             continue;
@@ -158,5 +152,5 @@ std::string_view FollowedLog::advance(std::size_t used, std::size_t want)
         }
         wait();
     }
-    return {block_.data() + begin_, end_ - begin_};
+    return buffer_.view();
 }

@@ -3,35 +3,27 @@
 // first), and poll waits for more only when nothing is there.
 #include "live_input.h"
 
+#include "view_buffer.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-// Room for a view of more than the longest piece the reading holds, and the
-// unread rest of the last one.
-constexpr std::size_t BlockSize = 1 << 17;
-
 class PipeBlocks final : public FileBlocks {
 public:
-    PipeBlocks(std::FILE* stream, int fd) : stream_(stream), fd_(fd), block_(BlockSize) {}
+    PipeBlocks(std::FILE* stream, int fd) : stream_(stream), fd_(fd) {}
 
     std::string_view advance(std::size_t used, std::size_t want) override
     {
-        begin_ += used;
-        while (end_ - begin_ < want && !atEnd_) {
-            if (end_ == block_.size() || begin_ > block_.size() / 2) {
-                std::copy(block_.begin() + static_cast<std::ptrdiff_t>(begin_),
-                          block_.begin() + static_cast<std::ptrdiff_t>(end_), block_.begin());
-                end_ -= begin_;
-                begin_ = 0;
-            }
-            const std::size_t got = std::fread(block_.data() + end_, 1, block_.size() - end_, stream_);
-            end_ += got;
+        for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
+            std::size_t size = 0;
+            char* to = buffer_.room(size);
+            const std::size_t got = std::fread(to, 1, size, stream_);
+            buffer_.added(got);
             if (got != 0)
                 continue;
             if (std::feof(stream_)) {
@@ -45,16 +37,14 @@ public:
                 atEnd_ = true;
             }
         }
-        return {block_.data() + begin_, end_ - begin_};
+        return buffer_.view();
     }
     int error() const override { return error_; }
 
 private:
     std::FILE* stream_;
     int fd_;
-    std::vector<char> block_;
-    std::size_t begin_ = 0;   // the current view is block_[begin_, end_)
-    std::size_t end_ = 0;
+    ViewBuffer buffer_;
     bool atEnd_ = false;
     int error_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "report_format.h"
 #include "report_output.h"
 #include "stop_signal.h"
+#include "view_buffer.h"
 
 #include <array>
 #include <cerrno>
@@ -169,17 +170,11 @@ bool Port::send(std::string_view text, int stopFd, unsigned timeout)
 // come until the run is stopped.
 class PortBlocks final : public FileBlocks {
 public:
-    PortBlocks(int fd, int stopFd) : fd_(fd), stopFd_(stopFd), block_(1 << 17) {}
+    PortBlocks(int fd, int stopFd) : fd_(fd), stopFd_(stopFd) {}
 
     std::string_view advance(std::size_t used, std::size_t want) override
     {
-        begin_ += used;
-        while (end_ - begin_ < want && !atEnd_) {
-            if (end_ == block_.size() || begin_ > block_.size() / 2) {
-                std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
-                end_ -= begin_;
-                begin_ = 0;
-            }
+        for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
             pollfd waits[2] = {{.fd = stopFd_, .events = POLLIN, .revents = 0}, {.fd = fd_, .events = POLLIN, .revents = 0}};
             if (poll(waits, 2, -1) < 0 && errno != EINTR) {
                 error_ = errno;
@@ -187,23 +182,23 @@ public:
             } else if (waits[0].revents & POLLIN) {
                 atEnd_ = true;
             } else if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t got = read(fd_, block_.data() + end_, block_.size() - end_);
+                std::size_t size = 0;
+                char* to = buffer_.room(size);
+                const ssize_t got = read(fd_, to, size);
                 if (got > 0)
-                    end_ += static_cast<std::size_t>(got);
+                    buffer_.added(static_cast<std::size_t>(got));
                 else if (got == 0 || (errno != EAGAIN && errno != EINTR))
                     atEnd_ = true;   // the device went away (a USB adapter pulled out)
             }
         }
-        return {block_.data() + begin_, end_ - begin_};
+        return buffer_.view();
     }
     int error() const override { return error_; }
 
 private:
     int fd_;
     int stopFd_;
-    std::vector<char> block_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
+    ViewBuffer buffer_;
     bool atEnd_ = false;
     int error_ = 0;
 };
