@@ -7,8 +7,9 @@
 
 #include "banner.h"
 #include "console_options.h"
-#include "memory_blocks.h"
+#include "file_blocks.h"
 #include "modem_answer.h"
+#include "port_answer.h"
 #include "port_lock.h"
 #include "report_format.h"
 #include "report_output.h"
@@ -203,8 +204,6 @@ private:
     int error_ = 0;
 };
 
-enum class Heard { Answer, Stopped, Silent, Error, Failed };
-
 // Reads until the answer ends, the modem is silent for the timeout, or the
 // run is stopped.
 Heard read_answer(int fd, int stopFd, unsigned timeout, ModemAnswer& answer)
@@ -310,47 +309,12 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
     const std::string command = std::string(live.command) + '\r';
     if (!port.send(command, stop.descriptor(), live.timeout)) {
         if (stop.stopped())
-            say("port %s: %s\n", device, "interrupted, nothing decoded");
+            say_interrupted(device);
         else
-            say("cannot send the command to port %s: %s\n", device, std::strerror(errno != 0 ? errno : ETIMEDOUT));
+            say_not_sent(device, std::strerror(errno != 0 ? errno : ETIMEDOUT));
         return 1;
     }
     ModemAnswer answer(live.command);
-    char seconds[16];
-    std::snprintf(seconds, sizeof seconds, "%u", live.timeout);
-    const std::string commandText(live.command);
-    switch (read_answer(port.fd(), stop.descriptor(), live.timeout, answer)) {
-    case Heard::Answer:
-        break;
-    case Heard::Stopped:
-        say("port %s: %s\n", device, "interrupted, nothing decoded");
-        return 1;
-    case Heard::Error:
-        say("the modem on %s answered ERROR: it does not know the command %s (give its own with --command)\n",
-            device, commandText.c_str());
-        return 1;
-    case Heard::Failed:
-        say("cannot read port %s: %s\n", device, std::strerror(errno != 0 ? errno : EIO));
-        return 1;
-    case Heard::Silent:
-        if (answer.has_report())
-            say("the modem's answer on %s ended without OK (silent for %s seconds): nothing decoded\n", device,
-                seconds);
-        else
-            say("no answer from the modem on %s within %s seconds\n", device, seconds);
-        return 1;
-    }
-    if (!answer.has_report()) {
-        say("the modem on %s answered OK without a diagnostics report to the command %s\n", device,
-            commandText.c_str());
-        return 1;
-    }
-    FormatWriter format(options, out);
-    if (options.format == ReportFormat::Text)
-        write_banner(format.lines());
-    MemoryBlocks blocks(answer.text());
-    DecodeSource source{.blocks = &blocks};
-    const int status = format.decode(source, device);
-    format.finish();
-    return status;
+    const Heard heard = read_answer(port.fd(), stop.descriptor(), live.timeout, answer);
+    return finish_answer(heard, answer, options, out, std::strerror(errno != 0 ? errno : EIO));
 }
