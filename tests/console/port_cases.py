@@ -16,7 +16,13 @@ a pseudo-terminal that answers the command the way modems do.
 - --port --follow: two answers, sent later by the modem, each out as it
   ends; SIGINT ends it with the summary and status 0.
 
+With --emulator (Wine), qd.exe asks COM9, a link in the prefix's dosdevices
+to the simulator's pseudo-terminal: the answers, the failures and a missing
+port. Wine keeps no lock files, lets a second program open a port, and
+brings back only what a Windows port's settings hold (its speed and frame).
+
     python3 tests/console/port_cases.py --qd build/native/bin/qd
+    python3 tests/console/port_cases.py --qd build/windows/bin/qd.exe --emulator wine
 """
 
 import argparse
@@ -51,8 +57,13 @@ def check(ok, what, detail=""):
         failures.append("%s%s" % (what, ("\n    " + str(detail)[:2000]) if detail else ""))
 
 
+WINDOWS_PORT = "COM9"
+emulator = None   # set for qd.exe under Wine
+
+
 class Modem:
-    """Answers the command on the master side of a pseudo-terminal."""
+    """Answers the command on the master side of a pseudo-terminal; under
+    Wine it is COM9 of the prefix."""
 
     def __init__(self, echo=True, end=b"\r\n", piece=0, noise=b"", lines=ANSWER, close=b"OK", command=b"AT+QDIAG",
                  blank=False):
@@ -60,6 +71,12 @@ class Modem:
         self.lines, self.close, self.command, self.blank = lines, close, command, blank
         self.master, slave = pty.openpty()
         self.name = os.ttyname(slave)
+        if emulator:
+            link = Path(os.environ["WINEPREFIX"]) / "dosdevices" / WINDOWS_PORT.lower()
+            if link.is_symlink():
+                link.unlink()
+            link.symlink_to(self.name)
+            self.name = WINDOWS_PORT
         self.slave = slave   # held open, so that the settings can be read before and after
         self.heard = b""
         self.thread = threading.Thread(target=self._serve, daemon=True)
@@ -95,7 +112,10 @@ class Modem:
             pass
 
     def settings(self):
-        return termios.tcgetattr(self.slave)
+        got = termios.tcgetattr(self.slave)
+        if emulator:   # the speeds and the character size
+            return got[4:6] + [got[2] & termios.CSIZE]
+        return got
 
     def shut(self):
         for fd in (self.master, self.slave):
@@ -151,6 +171,10 @@ def check_after(what, modem, before, lockdir):
     check(not any(lockdir.iterdir()), what + ": the lock file removed", list(lockdir.iterdir()))
 
 
+def lines_of(out):
+    return out.replace(b"\r\n", b"\n") if emulator else out
+
+
 def check_good(qd, folder, lockdir):
     for name, settings in GOOD:
         for mode in MODES:
@@ -158,6 +182,7 @@ def check_good(qd, folder, lockdir):
             before = modem.settings()
             what = "qd --port %s: %s" % (" ".join(mode), name)
             status, out, err = run(qd, modem, mode, lockdir)
+            out = lines_of(out) if mode not in ([], ["-why"]) else out
             check(status == 0 and err == "", what + ": status 0, nothing on standard error", "%d %s" % (status, err))
             if mode in ([], ["-why"]):
                 want = answer_file_output(qd, mode, folder)
@@ -279,6 +304,19 @@ def check_refused(qd, lockdir):
         check(not any(lockdir.iterdir()), "qd %s: no lock left" % " ".join(args))
 
 
+def check_windows(qd):
+    """A port that is not there, and what qd.exe does not have yet."""
+    link = Path(os.environ["WINEPREFIX"]) / "dosdevices" / "com8"
+    if link.is_symlink():
+        link.unlink()
+    for args, message in [(["--port=COM8"], rb"cannot open port COM8: "),
+                          (["--port=COM9", "--follow"], rb"--port with --follow is not in this build yet"),
+                          (["--follow", "a.log"], rb"--follow is not in this build yet")]:
+        got = subprocess.run(qd + args, capture_output=True, timeout=60)
+        check(got.returncode == 1 and re.search(message, got.stderr) and got.stdout == b"",
+              "qd.exe %s: status 1 and its message" % " ".join(args), got.stderr)
+
+
 def check_follow(qd, lockdir):
     master, slave = pty.openpty()
     name = os.ttyname(slave)
@@ -316,17 +354,23 @@ def check_follow(qd, lockdir):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qd", required=True)
+    parser.add_argument("--emulator", help="runs qd.exe through it (Wine), with WINEPREFIX set")
     args = parser.parse_args()
-    qd = [os.path.abspath(args.qd)]
+    global emulator
+    emulator = args.emulator
+    qd = ([emulator] if emulator else []) + [os.path.abspath(args.qd)]
     folder = Path(tempfile.mkdtemp(prefix="qd-port-"))
     lockdir = folder / "lock"
     lockdir.mkdir()
     try:
         check_good(qd, folder, lockdir)
         check_bad(qd, lockdir)
-        check_locks(qd, lockdir)
-        check_refused(qd, lockdir)
-        check_follow(qd, lockdir)
+        if emulator:
+            check_windows(qd)
+        else:
+            check_locks(qd, lockdir)
+            check_refused(qd, lockdir)
+            check_follow(qd, lockdir)
     finally:
         shutil.rmtree(folder)
     print("%d checks, %d failed" % (checked, len(failures)))

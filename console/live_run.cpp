@@ -1,4 +1,4 @@
-// The live runs on POSIX systems.
+// The live runs: a port when one is named, else the logs followed.
 #include "live_run.h"
 
 #include "console_options.h"
