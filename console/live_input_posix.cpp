@@ -24,17 +24,20 @@ public:
             char* to = buffer_.room(size);
             const std::size_t got = std::fread(to, 1, size, stream_);
             buffer_.added(got);
-            if (got != 0)
-                continue;
             if (std::feof(stream_)) {
                 atEnd_ = true;
-            } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            } else if (std::ferror(stream_)) {
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                    error_ = errno != 0 ? errno : EIO;
+                    atEnd_ = true;
+                    break;
+                }
+                // Nothing more has come: the stream is fine, and waits.
                 std::clearerr(stream_);
-                pollfd wait{.fd = fd_, .events = POLLIN, .revents = 0};
-                poll(&wait, 1, -1);
-            } else {
-                error_ = errno != 0 ? errno : EIO;
-                atEnd_ = true;
+                if (got == 0) {
+                    pollfd wait{.fd = fd_, .events = POLLIN, .revents = 0};
+                    poll(&wait, 1, -1);
+                }
             }
         }
         return buffer_.view();
