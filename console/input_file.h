@@ -34,6 +34,11 @@ void give_back_unread(std::FILE* stream, std::size_t unread);
 // numbers its lines as from the start.
 void skip_to_first_report(std::FILE* stream, LineCount* lines = nullptr);
 
+// Says on to each setting of that search in the environment that is
+// refused, a line naming it; true when there was one. Systems without the
+// search have no settings.
+bool refuse_search_settings(std::FILE* to);
+
 class ConsoleOutput;
 
 // Gives the input stream the buffer it is read through on this system, and

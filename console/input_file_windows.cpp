@@ -12,6 +12,8 @@ FileBlocks* map_input(std::FILE*) { return nullptr; }
 
 void skip_to_first_report(std::FILE*, LineCount*) {}
 
+bool refuse_search_settings(std::FILE*) { return false; }
+
 void give_back_unread(std::FILE* stream, std::size_t unread)
 {
     // Text-mode reading turned each CR LF into LF, so the characters read

@@ -59,6 +59,9 @@ int main(int argc, char** argv)
         return finish(out, usage(out));
     out.set_prefix(prefix);
 
+    if (refuse_search_settings(stdout))
+        return finish(out, 1);
+
     std::FILE* input = stdin;
     if (const char* name = options.input_file()) {
         input = open_log_file(name);
@@ -94,8 +97,16 @@ int main(int argc, char** argv)
             else
                 std::printf("cannot read input: %.*s\n", static_cast<int>(problem.size()), problem.data());
             status = 1;
-        } else if (!compressed) {
-            give_back_unread(input, source.unread);
+        } else {
+            if (!compressed)
+                give_back_unread(input, source.unread);
+            // A word on what the default decode of a log does not show, where
+            // the build can say it; standard output stays as it is.
+            const ReportModes modes = report_modes();
+            if (modes.hint && options.input_file()) {
+                out.flush();
+                modes.hint(options.input_file(), room.state.diagSeen ? 1 : 0);
+            }
         }
     }
     if (input != stdin)

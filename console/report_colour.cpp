@@ -79,7 +79,7 @@ void ColourOutput::put_line(std::string_view prefix, LinePieces pieces)
 {
     bool coloured = !colour_.empty();
     if (coloured && !onlyLine_.empty())
-        coloured = pieces.size() == 1 && pieces[0] == onlyLine_;
+        coloured = pieces.size() == 1 && pieces[0].starts_with(onlyLine_);
     line_.assign({prefix});
     if (coloured)
         line_.push_back(colour_);
@@ -130,7 +130,7 @@ void ColourWriter::end_report(const ReportHead& head)
         const bool dropped = (call.txRate.present && well_below(call.txRate.first, call.txRate.second))
                              || (call.rxRate.present && well_below(call.rxRate.first, call.rxRate.second));
         const Mark mark = call_end(call) == CallEnd::Abnormal ? Mark::Abnormal : dropped ? Mark::RateDrop : Mark::None;
-        markedLine_ = mark == Mark::None ? std::string() : call_table_line(call);
+        markedLine_ = mark == Mark::None ? std::string() : call_table_key(call);
         out_.set_colour(colour_of(mark), markedLine_);
     }
     inner().end_report(head);

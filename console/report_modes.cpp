@@ -2,6 +2,7 @@
 #include "report_modes.h"
 
 #include "mode_options.h"
+#include "more_reports.h"
 #include "report_run.h"
 
-ReportModes report_modes() { return {run_reports, take_mode_option}; }
+ReportModes report_modes() { return {run_reports, take_mode_option, hint_more_reports}; }

@@ -61,6 +61,14 @@ void write_lines(std::span<const std::string_view> lines)
         std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// The first report alone, of the text or as JSON, is searched for by threads
+// in a large file.
+bool searches_first_report(const ConsoleOptions& options)
+{
+    const bool firstReport = options.format == ReportFormat::Text || options.format == ReportFormat::Json;
+    return firstReport && !options.allReports;
+}
+
 // The help: a line for each format of the table between the fixed ones.
 void write_help()
 {
@@ -177,8 +185,7 @@ void Run::decode_open(std::FILE* input, const char* name)
     } else {
         // The first report of a large file is searched for by threads, which
         // count the lines they pass for the JSON's line numbers.
-        const bool firstReport = options_.format == ReportFormat::Text || options_.format == ReportFormat::Json;
-        if (firstReport && format_.reading() == Reading::FirstReport)
+        if (searches_first_report(options_))
             skip_to_first_report(input, options_.format == ReportFormat::Json ? &source.lines : nullptr);
         source.readAhead = is_regular_file(input);
         source.blocks = map_input(input);
@@ -231,6 +238,8 @@ int run_reports(const ConsoleOptions& options)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(UsageLine.size()), UsageLine.data());
         return 1;
     }
+    if (searches_first_report(options) && refuse_search_settings(stderr))
+        return 1;
     std::atexit(say_failed_output);
 
     ConsoleOutput out(prefix);

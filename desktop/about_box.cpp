@@ -4,11 +4,11 @@
 #include "banner.h"
 #include "product_facts.h"
 #include "resource_ids.h"
+#include "resource_text.h"
 
 namespace {
 
 constexpr const char* CopyrightLine = QD_COPYRIGHT;
-constexpr const char* ContactLine = "Questions and reports: support@qalimo.example";
 
 } // namespace
 
@@ -19,7 +19,7 @@ INT_PTR CALLBACK about_dialog_proc(HWND window, UINT message, WPARAM wParam, LPA
         // The product line is a whole literal, so it ends in a zero byte.
         SetDlgItemTextA(window, IDC_ABOUT_PRODUCT, banner_lines()[0].data());
         SetDlgItemTextA(window, IDC_ABOUT_COPYRIGHT, CopyrightLine);
-        SetDlgItemTextA(window, IDC_ABOUT_CONTACT, ContactLine);
+        SetDlgItemTextA(window, IDC_ABOUT_CONTACT, ResourceText(IDS_CONTACT).c_str());
         return TRUE;
     }
     case WM_COMMAND:

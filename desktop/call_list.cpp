@@ -3,6 +3,8 @@
 #include "call_list.h"
 
 #include "font_metrics.h"
+#include "resource_ids.h"
+#include "resource_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,12 +74,12 @@ void show_why_column(HWND list, bool show)
         ListView_DeleteColumn(list, static_cast<int>(WhyColumn));
         return;
     }
-    char title[] = "Why";
+    ResourceText title(IDS_WHY_COLUMN);
     LVCOLUMNA column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
     column.cx = average_char_width(list) * WhyWidth;
-    column.pszText = title;
+    column.pszText = const_cast<char*>(title.c_str());
     SendMessageA(list, LVM_INSERTCOLUMNA, WhyColumn, reinterpret_cast<LPARAM>(&column));
 }
 

@@ -3,6 +3,7 @@
 
 #include "main_window.h"
 #include "resource_ids.h"
+#include "resource_text.h"
 
 #include <commctrl.h>
 
@@ -11,8 +12,8 @@ void show_viewer_state()
     if (!mainWindow.statusBar)
         return;
     const bool on = mainWindow.clipboardViewer;
-    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 1,
-                 reinterpret_cast<LPARAM>(on ? "Clipboard Viewer On" : "Clipboard Viewer Off"));
+    const ResourceText anchor(on ? IDS_VIEWER_ON : IDS_VIEWER_OFF);
+    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(anchor.c_str()));
     const HICON icon = on ? mainWindow.viewerOnIcon : mainWindow.viewerOffIcon;
     SendMessageA(mainWindow.statusBar, SB_SETICON, 1, reinterpret_cast<LPARAM>(icon));
 }

@@ -3,13 +3,17 @@
 
 #include "decoder.h"
 #include "error_boxes.h"
-#include "every_report_text.h"
 #include "every_report_view.h"
 #include "log_file.h"
+#include "line_output.h"
 #include "main_window.h"
 #include "report_buffer.h"
+#include "report_count.h"
 #include "report_hint.h"
+#include "resource_ids.h"
+#include "resource_text.h"
 #include "system_clipboard.h"
+#include "text_report.h"
 
 #include <commctrl.h>
 #include <cstdint>
@@ -21,16 +25,20 @@ namespace {
 // at most this often in one go; the next notification starts afresh.
 constexpr int ClipboardRereads = 3;
 
-void empty_report()
+// A default-view decode into the emptied report buffer through the window's
+// output; the writer tells whether the reading came to its input's end and
+// how many reports it found there.
+template <typename Decode>
+bool decode_finds_none(Decode decode)
 {
-    if (ReportBuffer* report = current_report_buffer())
-        clear_report_buffer(*report);
-}
-
-bool report_shows_none()
-{
-    const ReportBuffer* report = current_report_buffer();
-    return report && report->text && holds_no_report({report->text, report->length});
+    if (!mainWindow.report || !mainWindow.reportOutput)
+        return false;
+    clear_report_buffer(*mainWindow.report);
+    LineOutput& out = *mainWindow.reportOutput;
+    TextReportWriter text(out);
+    CountingWriter counting(text);
+    const bool stoppedEarly = decode(counting, out) == 1;
+    return stoppedEarly || !counting.ended() || counting.reports() == 0;
 }
 
 // In the default view, a source without a report by its rules may still
@@ -66,7 +74,7 @@ void load_log_file(const char* name)
     }
     std::FILE* file = open_log_file(name);
     if (!file) {
-        show_open_error("Cannot open file");
+        show_open_error(IDS_CANNOT_OPEN_FILE);
         return;
     }
     if (name != mainWindow.lastFile)
@@ -78,13 +86,14 @@ void load_log_file(const char* name)
         std::fclose(file);
         return;
     }
-    empty_report();
-    DecodeSource source;
-    source.stream = file;
-    source.readAhead = is_regular_file(file);
-    decode_diagnostics(InputMode::LineStream, source);
+    const bool none = decode_finds_none([&](ReportWriter& writer, LineOutput& out) {
+        DecodeSource source;
+        source.stream = file;
+        source.readAhead = is_regular_file(file);
+        return decode_diagnostics(InputMode::LineStream, source, writer, out);
+    });
     std::uint64_t reports = 0;
-    if (report_shows_none()) {
+    if (none) {
         std::rewind(file);
         reports = count_every_report(file).reports;
     }
@@ -119,16 +128,17 @@ void decode_clipboard()
             view_clipboard();
             continue;
         }
-        empty_report();
-        SystemClipboard clipboard;
-        DecodeSource source;
-        source.clipboard = &clipboard;
-        const bool none = decode_diagnostics(InputMode::ClipboardText, source) == 1 || report_shows_none();
+        const bool none = decode_finds_none([](ReportWriter& writer, LineOutput& out) {
+            SystemClipboard clipboard;
+            DecodeSource source;
+            source.clipboard = &clipboard;
+            return decode_diagnostics(InputMode::ClipboardText, source, writer, out);
+        });
         reports = none ? count_in_clipboard() : 0;
     } while (mainWindow.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
     mainWindow.decodingClipboard = false;
     if (mainWindow.everyReport)
         return;
-    show_report("Report from clipboard");
+    show_report(ResourceText(IDS_FROM_CLIPBOARD).c_str());
     hint_every_report(reports);
 }

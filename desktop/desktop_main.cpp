@@ -4,18 +4,19 @@
 
 #include "desktop_options.h"
 #include "error_boxes.h"
-#include "line_output.h"
 #include "main_window.h"
 #include "message_loop.h"
 #include "out_of_memory.h"
 #include "prefix_options.h"
 #include "report_buffer.h"
 #include "resource_ids.h"
+#include "resource_text.h"
 #include "settings_file.h"
 
 #include <commctrl.h>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,11 +34,19 @@ std::string read_setting(const std::string& path, const char* key, DWORD size)
     return value;
 }
 
+// The report buffer, its output and the start-up file live only as long as
+// run_desktop.
+void forget_run_texts()
+{
+    mainWindow.report = nullptr;
+    mainWindow.reportOutput = nullptr;
+    mainWindow.startupFile = nullptr;
+}
+
 int run_desktop(HINSTANCE instance, const char* commandLineTail)
 {
     mainWindow = MainWindowState{};
     mainWindow.instance = instance;
-    set_line_prefix({});
     const std::vector<std::string> arguments = split_command_line(commandLineTail);
     const std::string settings = settings_file_of(instance);
 
@@ -48,11 +57,11 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
     const char* prefixChoice = nullptr;
     const char* fileName = nullptr;
     if (!parse_desktop_options(arguments, prefixChoice, fileName, viewer, everyReport)) {
-        MessageBoxA(nullptr, DesktopUsage, "#qdw", MB_ICONINFORMATION | MB_SETFOREGROUND);
+        MessageBoxA(nullptr, DesktopUsage, ResourceText(IDS_PROGRAM_NAME).c_str(), MB_ICONINFORMATION | MB_SETFOREGROUND);
         return 0;
     }
 
-    // These strings back LinePrefix and startupFile for the whole run.
+    // These strings back the window's prefix and startupFile for the whole run.
     std::string prefixSetting;
     if (!prefixChoice) {
         prefixSetting = read_setting(settings, "Prefix", PrefixSettingSize);
@@ -65,10 +74,11 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
         if (!fileSetting.empty())
             fileName = fileSetting.c_str();
     }
-    std::string prefix;
+    std::string prefixText;
+    std::string_view prefix;
     if (prefixChoice) {
-        prefix.resize(std::strlen(prefixChoice) + 1);
-        set_prefix_text(prefixChoice, prefix);
+        prefixText.resize(std::strlen(prefixChoice) + 1);
+        make_prefix_text(prefixChoice, prefixText, prefix);
     }
     mainWindow.startupFile = fileName;
     mainWindow.clipboardViewer = viewer;
@@ -79,20 +89,21 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
         show_out_of_memory();
         return 1;
     }
-    set_report_buffer(&report);
-    set_line_sink(append_to_report_buffer);
+    // The default view's report goes into this buffer, every line with the
+    // window's prefix; the every-report view takes the prefix from here.
+    ReportBufferOutput output(report, prefix);
+    mainWindow.report = &report;
+    mainWindow.reportOutput = &output;
 
     SetLastError(0);
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     if (!InitCommonControlsEx(&controls))
-        show_system_error("cannot init common controls");
+        show_system_error(IDS_CANNOT_INIT_CONTROLS);
 
     HWND window = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
     if (!window) {
-        show_system_error("cannot create window");
-        set_report_buffer(nullptr);
-        set_line_prefix({});
-        mainWindow.startupFile = nullptr;
+        show_system_error(IDS_CANNOT_CREATE_WINDOW);
+        forget_run_texts();
         return 0;
     }
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
@@ -102,12 +113,10 @@ int run_desktop(HINSTANCE instance, const char* commandLineTail)
     while (GetMessageA(&message, nullptr, 0, 0) > 0)
         dispatch_desktop_message(message, window, accelerators);
 
-    set_report_buffer(nullptr);
     if (IsWindow(window))
         DestroyWindow(window);
     // Their texts end with this function.
-    set_line_prefix({});
-    mainWindow.startupFile = nullptr;
+    forget_run_texts();
     return static_cast<int>(message.wParam);
 }
 
@@ -118,9 +127,7 @@ int desktop_main(HINSTANCE instance, HINSTANCE, const char* commandLineTail, int
     return unless_out_of_memory([&] { return run_desktop(instance, commandLineTail); },
                                 [] {
                                     // What pointed into the start-up texts goes with them.
-                                    set_report_buffer(nullptr);
-                                    set_line_prefix({});
-                                    mainWindow.startupFile = nullptr;
+                                    forget_run_texts();
                                     show_out_of_memory();
                                     return 1;
                                 });

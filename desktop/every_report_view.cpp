@@ -3,6 +3,7 @@
 
 #include "call_list.h"
 #include "call_reports.h"
+#include "clipboard_text.h"
 #include "decode_sources.h"
 #include "error_boxes.h"
 #include "font_metrics.h"
@@ -10,6 +11,7 @@
 #include "main_window.h"
 #include "report_files.h"
 #include "resource_ids.h"
+#include "resource_text.h"
 #include "system_clipboard.h"
 
 #include <algorithm>
@@ -38,8 +40,11 @@ std::unique_ptr<CallReports>& shown()
 
 CallReports& reports() { return *shown(); }
 
-// The reading beside the window's thread. While it runs no other decode
-// starts: a request meanwhile is remembered and made once it has ended.
+// The reading beside the window's thread, into reports of its own through
+// an output of its own: it shares nothing with the window's decodes. While
+// it runs, a request for another decode is remembered and made once it has
+// ended, so that the last request is the one shown, not a reading that
+// happened to end last.
 struct ReadingBeside {
     std::thread thread;
     std::string text;                      // the clipboard's copy
@@ -151,7 +156,7 @@ int lay_out_every_report(int width, int height)
 
 void view_log_file(std::FILE* file, const char* name)
 {
-    read_call_reports(file, reports(), mainWindow.findings);
+    read_call_reports(file, reports(), mainWindow.findings, report_prefix());
     show_read(name);
 }
 
@@ -175,7 +180,7 @@ void on_every_report_read(HWND window)
         show_out_of_memory();
     } else if (mainWindow.everyReport && result) {
         shown() = std::move(result);
-        show_read("Report from clipboard");
+        show_read(ResourceText(IDS_FROM_CLIPBOARD).c_str());
     }
     if (beside.requestWaiting) {
         beside.requestWaiting = false;
@@ -199,10 +204,13 @@ void read_beside(std::string_view text)
     beside.result = std::make_unique<CallReports>();
     beside.running = true;
     HWND window = GetParent(mainWindow.reportBox);
-    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Reading every report..."));
-    beside.thread = std::thread([window, findings = mainWindow.findings] {
+    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(ResourceText(IDS_READING_EVERY_REPORT).c_str()));
+    // The prefix's text lives as long as the window, which waits for this
+    // thread at its end.
+    beside.thread = std::thread([window, findings = mainWindow.findings, prefix = report_prefix(),
+                                 &text = beside.text, result = beside.result.get()] {
         try {
-            read_call_reports(beside.text, *beside.result, findings);
+            read_call_reports(text, *result, findings, prefix);
         } catch (const std::bad_alloc&) {
             beside.outOfMemory = true;
         }
@@ -222,8 +230,9 @@ void view_clipboard()
         read.rows.clear();
         read.spans.clear();
         read.summary.clear();
-        set_report_text(read.text, "cannot open clipboard!\r\n");
-        show_read("Report from clipboard");
+        clear_report_buffer(read.text);
+        GrowingReportOutput(read.text).line({CannotOpenClipboard});
+        show_read(ResourceText(IDS_FROM_CLIPBOARD).c_str());
         return;
     }
     const std::string_view text = clipboard.text();
@@ -233,16 +242,16 @@ void view_clipboard()
         return;
     }
     // Read where it lies: the clipboard stays open for the reading.
-    read_call_reports(text, reports(), mainWindow.findings);
+    read_call_reports(text, reports(), mainWindow.findings, report_prefix());
     clipboard.close();
-    show_read("Report from clipboard");
+    show_read(ResourceText(IDS_FROM_CLIPBOARD).c_str());
 }
 
 void show_selected_call()
 {
     const CallReports& read = reports();
     const int call = selected_call(mainWindow.callList);
-    ReportBuffer* box = current_report_buffer();
+    ReportBuffer* box = mainWindow.report;
     if (!box)
         return;
     // Without calls the box shows what the reading wrote: its word that

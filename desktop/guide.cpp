@@ -2,6 +2,7 @@
 #include "guide.h"
 
 #include "error_boxes.h"
+#include "resource_ids.h"
 
 #include <shellapi.h>
 
@@ -19,7 +20,7 @@ void open_guide(HWND owner)
 {
     const std::string path = guide_path();
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        show_system_error("Cannot open guide");
+        show_system_error(IDS_CANNOT_OPEN_GUIDE);
         return;
     }
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
@@ -30,5 +31,5 @@ void open_guide(HWND owner)
                         : result == 0                                              ? ERROR_NOT_ENOUGH_MEMORY
                                                                                    : static_cast<DWORD>(result);
     SetLastError(error);
-    show_system_error("Cannot open guide");
+    show_system_error(IDS_CANNOT_OPEN_GUIDE);
 }

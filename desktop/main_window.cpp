@@ -8,6 +8,7 @@
 #include "error_boxes.h"
 #include "every_report_view.h"
 #include "guide.h"
+#include "line_output.h"
 #include "out_of_memory.h"
 #include "report_box.h"
 #include "report_files.h"
@@ -184,10 +185,12 @@ bool is_click_on_viewer_part(LPARAM lParam)
 
 void show_report(const char* source)
 {
-    const ReportBuffer* report = current_report_buffer();
+    const ReportBuffer* report = mainWindow.report;
     SetWindowTextA(mainWindow.reportBox, report && report->text ? report->text : "");
     SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(source));
 }
+
+std::string_view report_prefix() { return mainWindow.reportOutput ? mainWindow.reportOutput->prefix() : std::string_view(); }
 
 namespace {
 

@@ -2,12 +2,21 @@
 // bar, and the one record of its state.
 #pragma once
 
+#include <string_view>
 #include <windows.h>
+
+class LineOutput;
+struct ReportBuffer;
 
 struct MainWindowState {
     HINSTANCE instance = nullptr;          // every resource lookup
     const char* startupFile = nullptr;     // decoded at start-up; nullptr for none
     bool clipboardViewer = false;
+    // The report box's text, and the output the default view writes it with:
+    // its prefix is the window's, given to every output the window makes.
+    // Both desktop_main's for the run.
+    ReportBuffer* report = nullptr;
+    LineOutput* reportOutput = nullptr;
     HWND reportBox = nullptr;
     WNDPROC reportBoxDefaultProc = nullptr;
     HWND statusBar = nullptr;
@@ -44,3 +53,6 @@ INT_PTR CALLBACK main_dialog_proc(HWND window, UINT message, WPARAM wParam, LPAR
 
 // The report buffer's text into the report box, the source into status part 0.
 void show_report(const char* source);
+
+// The window's line prefix, the default view's output's; empty without one.
+std::string_view report_prefix();

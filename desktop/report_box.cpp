@@ -18,7 +18,7 @@ constexpr std::string_view LineEnd = "\r\n";
 // NUL, so that a report box out of step with the buffer cannot read past it.
 std::string_view selected_report_text(DWORD start, DWORD end)
 {
-    const ReportBuffer* report = current_report_buffer();
+    const ReportBuffer* report = mainWindow.report;
     if (!report || !report->text)
         return {};
     const std::size_t from = std::min<std::size_t>(start, report->length);

@@ -4,8 +4,8 @@
 #include "banner.h"
 #include "decode_sources.h"
 #include "error_boxes.h"
-#include "line_output.h"
 #include "main_window.h"
+#include "resource_ids.h"
 
 #include <commdlg.h>
 #include <string_view>
@@ -46,12 +46,12 @@ void choose_log_file(HWND owner)
         load_log_file(mainWindow.openDialogFile);
 }
 
-bool write_report_file(HANDLE file, const char* reportText, DWORD reportLength)
+bool write_report_file(HANDLE file, std::string_view prefix, const char* reportText, DWORD reportLength)
 {
     bool ok = true;
     for (std::string_view line : banner_lines()) {
         // Non-short-circuit: every write is attempted.
-        ok &= write_piece(file, line_prefix());
+        ok &= write_piece(file, prefix);
         ok &= write_piece(file, line);
         ok &= write_piece(file, "\r\n");
     }
@@ -74,11 +74,11 @@ void save_after_dialog(HWND owner, Text text_now)
     HANDLE file = CreateFileA(mainWindow.saveDialogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        show_system_error("Cannot create file");
+        show_system_error(IDS_CANNOT_CREATE_FILE);
         return;
     }
-    if (!write_report_file(file, text.data(), static_cast<DWORD>(text.size())))
-        show_system_error("cannot save file");
+    if (!write_report_file(file, report_prefix(), text.data(), static_cast<DWORD>(text.size())))
+        show_system_error(IDS_CANNOT_SAVE_FILE);
     CloseHandle(file);
 }
 
@@ -99,10 +99,10 @@ void save_report(HWND owner)
     HANDLE file = CreateFileA(mainWindow.saveDialogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        show_system_error("Cannot create file");
+        show_system_error(IDS_CANNOT_CREATE_FILE);
         return;
     }
-    if (!write_report_file(file, text.data(), static_cast<DWORD>(length > 0 ? length : 0)))
-        show_system_error("cannot save file");
+    if (!write_report_file(file, report_prefix(), text.data(), static_cast<DWORD>(length > 0 ? length : 0)))
+        show_system_error(IDS_CANNOT_SAVE_FILE);
     CloseHandle(file);
 }

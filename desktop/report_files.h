@@ -15,6 +15,7 @@ void save_report(HWND owner);
 // change during the dialog may have replaced it).
 void save_text_with_banner(HWND owner, std::string_view (*text_now)());
 
-// Writes banner and report text to an open file; false when any write
-// failed (every write is still attempted).
-bool write_report_file(HANDLE file, const char* reportText, DWORD reportLength);
+// Writes banner (each line with prefix, as the report's lines have it) and
+// report text to an open file; false when any write failed (every write is
+// still attempted).
+bool write_report_file(HANDLE file, std::string_view prefix, const char* reportText, DWORD reportLength);

@@ -13,6 +13,24 @@
 
 // Strings (the menu help texts carry the numbers of their commands).
 #define IDS_PROGRAM_NAME 100
+// What the window shows.
+#define IDS_VIEWER_ON 200
+#define IDS_VIEWER_OFF 201
+#define IDS_FROM_CLIPBOARD 202
+#define IDS_READING_EVERY_REPORT 203
+#define IDS_HINT_ONE_REPORT 204
+#define IDS_HINT_REPORTS 205
+#define IDS_WHY_COLUMN 206
+#define IDS_CONTACT 207
+// Captions of the error boxes.
+#define IDS_CANNOT_OPEN_FILE 220
+#define IDS_CANNOT_CREATE_FILE 221
+#define IDS_CANNOT_SAVE_FILE 222
+#define IDS_CANNOT_OPEN_GUIDE 223
+#define IDS_OUT_OF_MEMORY 224
+#define IDS_CANNOT_CREATE_WINDOW 225
+#define IDS_CANNOT_INIT_CONTROLS 226
+#define IDS_SYSTEM_ERROR 227
 
 // Controls.
 #define IDC_REPORT_BOX 1000

@@ -6,6 +6,8 @@ FileBlocks* map_input(std::FILE*) { return nullptr; }
 
 void skip_to_first_report(std::FILE*, LineCount*) {}
 
+bool refuse_search_settings(std::FILE*) { return false; }
+
 // A redirected standard input is the shell's handle, closed when the program
 // ends, and a named file is closed by the program: nobody reads on from
 // where the decode stopped, so nothing is given back.

@@ -3,4 +3,4 @@
 // which this program does not have: this build does without the modes.
 #include "report_modes.h"
 
-ReportModes report_modes() { return {nullptr, nullptr}; }
+ReportModes report_modes() { return {nullptr, nullptr, nullptr}; }

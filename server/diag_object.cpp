@@ -96,19 +96,19 @@ public:
     {
         if (!text)
             return E_POINTER;
-        return every_report_response(response, EveryReportForm::Text, text);
+        return every_report_response(response, ReportFormat::Text, text);
     }
     HRESULT STDMETHODCALLTYPE get_AllReportsJson(BSTR response, BSTR* lines) override
     {
         if (!lines)
             return E_POINTER;
-        return every_report_response(response, EveryReportForm::JsonLines, lines);
+        return every_report_response(response, ReportFormat::Json, lines);
     }
     HRESULT STDMETHODCALLTYPE get_CallTable(BSTR response, BSTR* table) override
     {
         if (!table)
             return E_POINTER;
-        return every_report_response(response, EveryReportForm::CallTable, table);
+        return every_report_response(response, ReportFormat::Calls, table);
     }
 
 private:

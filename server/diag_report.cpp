@@ -2,6 +2,7 @@
 #include "diag_report.h"
 
 #include "decoder.h"
+#include "prefix_store.h"
 #include "report_buffer.h"
 #include "text_conversion.h"
 
@@ -16,13 +17,10 @@ HRESULT decode_response(BSTR response, BSTR* report)
     ReportBuffer buffer;
     if (!buffer.text)
         return E_OUTOFMEMORY;
-    ReportBuffer* previous = current_report_buffer();
-    set_report_buffer(&buffer);
-    set_line_sink(append_to_report_buffer);
+    ReportBufferOutput out(buffer, shared_prefix());
     DecodeSource source;
     source.text = narrow.text();
-    const int result = decode_diagnostics(InputMode::WholeText, source);
-    set_report_buffer(previous);
+    const int result = decode_diagnostics(InputMode::WholeText, source, out);
 
     const HRESULT made = report_text(buffer, report);
     if (FAILED(made))

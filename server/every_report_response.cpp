@@ -1,48 +1,20 @@
-// The every-report reading of one response, collected in a buffer made for
-// the call.
+// The every-report reading of one response, collected through an output
+// made for the call into a buffer made for the call.
 #include "every_report_response.h"
 
 #include "banner.h"
 #include "diag_report.h"
 #include "growing_report.h"
-#include "line_output.h"
 #include "out_of_memory.h"
+#include "prefix_store.h"
 #include "report_buffer.h"
+#include "report_count.h"
+#include "reports.h"
 #include "text_conversion.h"
 
 #include <string_view>
 
-namespace {
-
-// The process-wide sink, buffer and prefix as they were before the call.
-class CallScope {
-public:
-    CallScope(ReportBuffer& buffer, bool withoutPrefix)
-        : buffer_(current_report_buffer()), sink_(line_sink()), prefix_(line_prefix())
-    {
-        set_report_buffer(&buffer);
-        set_line_sink(append_growing);
-        if (withoutPrefix)
-            set_line_prefix({});
-    }
-    ~CallScope()
-    {
-        set_report_buffer(buffer_);
-        set_line_sink(sink_);
-        set_line_prefix(prefix_);
-    }
-    CallScope(const CallScope&) = delete;
-    CallScope& operator=(const CallScope&) = delete;
-
-private:
-    ReportBuffer* buffer_;
-    LineSink sink_;
-    std::string_view prefix_;
-};
-
-} // namespace
-
-HRESULT every_report_response(BSTR response, EveryReportForm form, BSTR* out)
+HRESULT every_report_response(BSTR response, ReportFormat format, BSTR* out)
 {
     *out = nullptr;
     ReportBuffer buffer;
@@ -52,15 +24,18 @@ HRESULT every_report_response(BSTR response, EveryReportForm form, BSTR* out)
     if (const HRESULT converted = narrow_response(response, narrow); FAILED(converted))
         return converted;
 
-    const bool json = form == EveryReportForm::JsonLines;
+    const ReportFormatRow& row = format_row(format);
     const auto reports = unless_out_of_memory(
         [&]() -> long long {
-            CallScope scope(buffer, json);
+            GrowingReportOutput lines(buffer, row.textLines ? shared_prefix() : std::string_view());
             // As the console writes them: the banner before -all's text only.
-            if (form == EveryReportForm::Text)
-                write_banner();
-            return static_cast<long long>(
-                write_every_report(std::string_view(narrow.text(), narrow.length()), form).reports);
+            if (format == ReportFormat::Text)
+                write_banner(lines);
+            const auto writer = make_report_writer(format, lines, {.every = true});
+            CountingWriter counting(*writer);
+            decode_text_reports(Reading::EveryReport, std::string_view(narrow.text(), narrow.length()), counting);
+            counting.end_run();
+            return static_cast<long long>(counting.reports());
         },
         [] { return -1LL; });
     if (reports < 0)

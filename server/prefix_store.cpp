@@ -1,22 +1,23 @@
 // Prefix storage shared by all QDDiag instances of the process.
 #include "prefix_store.h"
 
-#include "line_output.h"
 #include "text_conversion.h"
 
 #include <cwchar>
+#include <string_view>
 
 namespace {
 
 // All on the server's one apartment thread: no locks.
 char* storage = nullptr;   // nullptr: the prefix is the static empty text
+std::string_view prefix;   // views storage
 long liveInstances = 0;
 
 void adopt(char* block, std::size_t length)
 {
     char* old = storage;
     storage = block;
-    set_line_prefix(block ? std::string_view(block, length) : std::string_view());
+    prefix = block ? std::string_view(block, length) : std::string_view();
     free_narrow_block(old);   // only after nothing points into it any more
 }
 
@@ -34,9 +35,10 @@ void prefix_instance_ended()
         adopt(nullptr, 0);
 }
 
+std::string_view shared_prefix() { return prefix; }
+
 BSTR prefix_as_bstr()
 {
-    const std::string_view prefix = line_prefix();
     return to_bstr(prefix.data(), prefix.size(), CP_ACP);
 }
 

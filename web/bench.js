@@ -8,6 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
 const {spawnSync, execFileSync} = require('child_process');
+const {readOptions} = require('./test/harness');
 
 // qd_decode(every, formats, why): formats bit 0 the text, bit 1 JSON Lines,
 // bit 2 CSV, bit 3 the call table's cells; measured without the findings.
@@ -73,7 +74,6 @@ async function main() {
   const size = fs.statSync(log).size;
   const runs = Number(opts.runs);
   const QdModule = require(path.resolve(opts.module));
-const {readOptions} = require('./test/harness');
 
   let fd = -1, position = 0, take = () => {}, written = 0;
   const module = await QdModule({

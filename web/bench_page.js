@@ -8,6 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./test/browser');
+const {readOptions} = require('./test/harness');
 
 const PageBytes = 4096;
 
@@ -30,10 +31,7 @@ function groupResident(group) {
 }
 
 async function main() {
-  const argv = process.argv.slice(2);
-  const opts = {runs: '3'};
-  for (let i = 0; i < argv.length; i += 2)
-    opts[argv[i].replace(/^--/, '')] = argv[i + 1];
+  const opts = readOptions(['page', 'log', 'work'], {runs: '3'});
   fs.mkdirSync(opts.work, {recursive: true});
   const size = fs.statSync(opts.log).size;
   const {browser, pid, stop} = await startBrowser(opts.work);

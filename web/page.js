@@ -106,8 +106,9 @@ function showResult(log, call) {
   const result = log.results[why()];
   log.result = result;
   const table = result.table;
-  setStatus(log.name + ': decoded.');
-  $('summary').textContent = table.rows.length ? table.summary : '';
+  // A damaged or cut gzip log: its reports up to there, and qd's message.
+  setStatus(result.problem ? `cannot read file ${log.name}: ${result.problem}` : log.name + ': decoded.');
+  $('summary').textContent = table.count ? table.summary : '';
   setDownload('download-text', result.every, log.name + '.txt');
   setDownload('download-json', result.json, log.name + '.jsonl');
   setDownload('download-csv', result.csv, log.name + '.csv');
@@ -127,26 +128,33 @@ function showResult(log, call) {
   shownRows = 0;
   showMoreRows();
   drawChart($('chart'), $('causes'), result.calls, selectCall);
-  $('calls').hidden = table.rows.length === 0;
+  $('calls').hidden = table.count === 0;
   $('report').hidden = false;
   selected = -1;
-  if (table.rows.length > 0 && !$('default-view').checked)
-    selectCall(Math.min(call, table.rows.length - 1), false);
+  if (table.count > 0 && !$('default-view').checked)
+    selectCall(Math.min(call, table.count - 1), false);
   else
     showReport();
 }
 
+// The cells of a row of the call table, from the bytes the worker sent.
+const decoder = new TextDecoder();
+function tableRow(table, index) {
+  return decoder.decode(table.rows.subarray(table.starts[index], table.starts[index + 1] - 1)).split('\t');
+}
+
 function showMoreRows() {
-  const {columns, rows} = current.result.table;
+  const table = current.result.table;
+  const columns = table.columns;
   const body = $('table').tBodies[0];
-  const end = Math.min(rows.length, shownRows + PageRows);
+  const end = Math.min(table.count, shownRows + PageRows);
   const fragment = document.createDocumentFragment();
   for (let index = shownRows; index < end; ++index) {
     const tr = document.createElement('tr');
     tr.tabIndex = -1;
     tr.dataset.index = String(index);
     tr.setAttribute('aria-selected', 'false');
-    rows[index].forEach((text, column) => {
+    tableRow(table, index).forEach((text, column) => {
       const td = document.createElement('td');
       td.textContent = text;
       if (columns[column].right)
@@ -157,17 +165,17 @@ function showMoreRows() {
   }
   body.append(fragment);
   shownRows = end;
-  $('more').hidden = shownRows >= rows.length;
+  $('more').hidden = shownRows >= table.count;
 }
 
 function rowOf(index) {
-  while (index >= shownRows && shownRows < current.result.table.rows.length)
+  while (index >= shownRows && shownRows < current.result.table.count)
     showMoreRows();
   return $('table').tBodies[0].rows[index];
 }
 
 function selectCall(index, focus) {
-  if (index < 0 || index >= current.result.table.rows.length)
+  if (index < 0 || index >= current.result.table.count)
     return;
   if (selected >= 0 && rowOf(selected)) {
     rowOf(selected).setAttribute('aria-selected', 'false');
@@ -254,15 +262,15 @@ async function showReport() {
 }
 
 function onTableKey(event) {
-  const calls = current && current.result ? current.result.table.rows : [];
+  const count = current && current.result ? current.result.table.count : 0;
   const moves = {ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10};
   let index = null;
   if (event.key in moves)
-    index = Math.max(0, Math.min(calls.length - 1, selected + moves[event.key]));
+    index = Math.max(0, Math.min(count - 1, selected + moves[event.key]));
   else if (event.key === 'Home')
     index = 0;
   else if (event.key === 'End')
-    index = calls.length - 1;
+    index = count - 1;
   if (index === null)
     return;
   event.preventDefault();
@@ -288,7 +296,7 @@ $('decode-paste').addEventListener('click', () => {
 $('cancel').addEventListener('click', cancel);
 $('more').addEventListener('click', showMoreRows);
 $('default-view').addEventListener('change', () => {
-  if (!$('default-view').checked && selected < 0 && current.result.table.rows.length)
+  if (!$('default-view').checked && selected < 0 && current.result.table.count)
     selectCall(0, false);
   else
     showReport();

@@ -14,3 +14,9 @@ add_test(NAME web_large_log COMMAND ${QD_NODE} ${web_test}/large_test.js
     --page ${QD_WEB_DIR} --qd ${QD_NATIVE_QD} --genlog ${PROJECT_SOURCE_DIR}/bench/genlog.py --work ${web_work}/large)
 set_tests_properties(web_page web_large_log PROPERTIES
     FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
+
+# A short run of the benchmark on the trees just built, so that it cannot
+# break unseen; its figures are not checked, its comparisons with qd are.
+add_test(NAME web_bench_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-bench --no-build
+    --size 2 --reports 40 --runs 1 --page-size 2 --work ${web_work}/bench)
+set_tests_properties(web_bench_short PROPERTIES FIXTURES_REQUIRED web_npm TIMEOUT 600)

@@ -3,7 +3,9 @@
 //   in:  {log: Blob, name, why}       a log file, gzip or plain, its name ('' for none),
 //                                     and whether the findings are wanted (qd -why)
 //   out: {progress: 0..1}
-//        {done: {first, every, json, csv, starts, table, calls, status}}  Blobs, offsets, rows
+//        {done: {first, every, json, csv, starts, table, calls, status, problem}}
+//                                     Blobs, offsets, rows; problem: why a gzip log
+//                                     ended early, as qd says it (the reports before stand)
 //        {failed: message}
 'use strict';
 
@@ -13,44 +15,188 @@ const Text = 0, Json = 1, Csv = 2, Calls = 3, FormatCount = 4;
 const EveryFormat = (1 << FormatCount) - 1;
 // Every report in every format in one reading, then the first report alone.
 const Passes = [{every: 1, formats: EveryFormat}, {every: 0, formats: 1 << Text}];
-const ProgressStep = 1 << 20;
+const ProgressStep = 1 / 256;   // of the log
 
-let log = null;        // the Blob being read
-let position = 0;      // where the next read starts
+let log = null;        // the log being read (PlainLog or GzipLog)
 let parts = [];        // each format's bytes handed out in the current pass
 let starts = [];       // byte offsets of the reports in the every-report text
 let pass = 0;
 let lastProgress = 0;
+let readFailure = null;   // why the file could not be read
 const reader = new FileReaderSync();
 
 // The log is read from the file in large pieces: each read from a file is a
 // round trip to the browser, and the core asks for much less at a time.
 const ReadPiece = 8 << 20;
-let piece = new Uint8Array(0);   // the log from piecePosition on
-let piecePosition = 0;
-let readFailure = null;          // why the file could not be read
 
-function readLog(heap, buffer, size) {
-  if (position >= log.size)
-    return 0;
-  if (position < piecePosition || position >= piecePosition + piece.length) {
-    piecePosition = position;
-    try {
-      piece = new Uint8Array(reader.readAsArrayBuffer(log.slice(position, Math.min(position + ReadPiece, log.size))));
-    } catch (error) {
-      // The core ends the reading as at a failed read; the page is told why.
-      readFailure = error;
-      return -1;
+// A file's bytes from an offset on, piece by piece.
+class FilePieces {
+  constructor(file) {
+    this.file = file;
+    this.position = 0;   // of the next piece
+  }
+  // The next piece, empty at the end of the file; throws when it cannot be read.
+  next() {
+    const end = Math.min(this.position + ReadPiece, this.file.size);
+    const piece = new Uint8Array(reader.readAsArrayBuffer(this.file.slice(this.position, end)));
+    this.position += piece.length;
+    return piece;
+  }
+}
+
+// A log as it stands in the file.
+class PlainLog {
+  constructor(file) {
+    this.file = file;
+  }
+  restart() {
+    this.pieces = new FilePieces(this.file);
+    this.piece = new Uint8Array(0);
+    this.at = 0;
+  }
+  // Up to size bytes from where the last read ended, empty at the end.
+  next(size) {
+    if (this.at === this.piece.length) {
+      this.piece = this.pieces.next();
+      this.at = 0;
+    }
+    const bytes = this.piece.subarray(this.at, this.at + size);
+    this.at += bytes.length;
+    return bytes;
+  }
+  done() {
+    return (this.pieces.position - (this.piece.length - this.at)) / (this.file.size || 1);
+  }
+}
+
+// A gzip log inflated as the core reads it, one member after another, in
+// bounded memory: the inflater gets a little of the file at a time (at most
+// some 16 MiB come out of 16 KiB). What ends the reading early is said as qd
+// says it; the text before it is read all the same.
+const InflatePiece = 16 << 10;
+
+// pako goes on into the next member within one push, but its reset there
+// leaves the old window with a size of 0, which is then never filled: the
+// next member's back references fail ("invalid distance too far back")
+// once its output passes a chunk. zlib allocates the window where its size
+// is 0; here the window reads as none then, so that pako does the same.
+function renewWindowAtReset(state) {
+  let window = state.window;
+  Object.defineProperty(state, 'window', {
+    get() { return state.wsize === 0 ? null : window; },
+    set(value) { window = value; },
+  });
+}
+class GzipLog {
+  constructor(file) {
+    this.file = file;
+  }
+  restart() {
+    this.pieces = new FilePieces(this.file);
+    this.input = new Uint8Array(0);   // the file's bytes not yet inflated: input[inputAt..]
+    this.inputAt = 0;
+    this.inflater = null;             // the member being inflated, null between members
+    this.output = [];                 // inflated chunks not yet read: output[0][outputAt..], ...
+    this.outputAt = 0;
+    this.finished = false;
+    this.problem = null;
+  }
+  next(size) {
+    while (this.output.length === 0 && !this.finished)
+      this.inflateMore();
+    if (this.output.length === 0)
+      return new Uint8Array(0);
+    const chunk = this.output[0];
+    const bytes = chunk.subarray(this.outputAt, this.outputAt + size);
+    this.outputAt += bytes.length;
+    if (this.outputAt === chunk.length) {
+      this.output.shift();
+      this.outputAt = 0;
+    }
+    return bytes;
+  }
+  fail(problem) {
+    this.problem = problem;
+    this.finished = true;
+  }
+  inflateMore() {
+    if (this.inputAt === this.input.length) {
+      this.input = this.pieces.next();
+      this.inputAt = 0;
+      if (this.input.length === 0) {
+        // A file that ends between members ends the text.
+        if (this.inflater) {
+          this.takeHeld();
+          this.fail('the compressed data is cut short');
+        }
+        this.finished = true;
+        return;
+      }
+    }
+    const slice = this.input.subarray(this.inputAt, this.inputAt + InflatePiece);
+    this.inputAt += slice.length;
+    const beganHere = !this.inflater;
+    if (beganHere) {
+      if (slice[0] !== 0x1f) {
+        this.fail('not valid gzip data (data after the end of the compressed stream)');
+        return;
+      }
+      this.inflater = new pako.Inflate({windowBits: 16 + 15, chunkSize: 256 << 10});
+      this.inflater.onData = (chunk) => this.output.push(chunk);
+      renewWindowAtReset(this.inflater.strm.state);
+    }
+    const inflater = this.inflater;
+    inflater.push(slice, false);
+    const strm = inflater.strm;
+    if (inflater.err) {
+      this.takeHeld();
+      // pako goes on into a next member by itself (its counts start again
+      // there); where that "member" is no gzip data, qd names it as data
+      // after the end.
+      const memberStart = strm.next_in - strm.total_in;
+      const nextMember = beganHere ? memberStart > 0 : memberStart >= 0;
+      this.fail(nextMember && slice[memberStart] !== 0x1f
+        ? 'not valid gzip data (data after the end of the compressed stream)'
+        : 'not valid gzip data (' + (inflater.msg || 'error ' + inflater.err) + ')');
+      return;
+    }
+    if (inflater.ended) {
+      // The member ended: what follows it in the slice begins the next one.
+      this.inputAt -= strm.avail_in;
+      this.inflater = null;
     }
   }
-  const bytes = piece.subarray(position - piecePosition, Math.min(piece.length, position - piecePosition + size));
+  // What pako inflated but holds back until its chunk is full: the text up
+  // to where the data ends or turns bad.
+  takeHeld() {
+    const strm = this.inflater.strm;
+    if (strm.output && strm.next_out > 0)
+      this.output.push(strm.output.slice(0, strm.next_out));
+    this.inflater = null;
+  }
+  done() {
+    return (this.pieces.position - (this.input.length - this.inputAt)) / (this.file.size || 1);
+  }
+}
+
+function readLog(heap, buffer, size) {
+  let bytes;
+  try {
+    bytes = log.next(size);
+  } catch (error) {
+    // The core ends the reading as at a failed read; the page is told why.
+    readFailure = error;
+    return -1;
+  }
+  if (bytes.length === 0 && log.problem)
+    return -1;   // the reports before it stand
   heap.set(bytes, buffer);
-  position += bytes.length;
   // The reading of every report goes through the whole log; the first
   // report's ends at its OK line, soon after.
-  if (Passes[pass].every && (position - lastProgress >= ProgressStep || position === log.size)) {
-    lastProgress = position;
-    postMessage({progress: position / log.size * 0.99});
+  const done = log.done();
+  if (Passes[pass].every && (done - lastProgress >= ProgressStep || bytes.length === 0)) {
+    lastProgress = done;
+    postMessage({progress: done * 0.99});
   }
   return bytes.length;
 }
@@ -63,25 +209,38 @@ function reportStarts(number, offset) {
   starts.push(offset);
 }
 
-// The inflated log when it begins as gzip does, otherwise the file itself.
-async function plainLog(file) {
+// The log inflated while it is read when it begins as gzip does.
+async function logOf(file) {
   const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
-  if (head.length === 2 && head[0] === 0x1f && head[1] === 0x8b)
-    return new Response(file.stream().pipeThrough(new DecompressionStream('gzip'))).blob();
-  return file;
+  const gzip = head.length === 2 && head[0] === 0x1f && head[1] === 0x8b;
+  return gzip ? new GzipLog(file) : new PlainLog(file);
 }
 
-// The call table: its columns (titles, widths, alignments) and one row of
-// cells per call, then the summary line, as the core lays them out.
+// The call table: its columns (titles, widths, alignments), the summary
+// line, and the rows as the core wrote them (cells separated by tabs, a line
+// each) with where each begins: the page takes the rows it shows from those
+// bytes, so that a result of many calls reaches it without a copy of every
+// cell as a string of its own.
+const decoder = new TextDecoder();
 function callTable(bytes) {
-  const lines = new TextDecoder().decode(bytes).split('\n');
-  lines.pop();   // after the last line end
-  const cells = (line) => line.split('\t');
-  const [titles, widths, alignments] = lines.slice(0, 3).map(cells);
+  const ends = [];
+  for (let at = bytes.indexOf(0x0a); at >= 0; at = bytes.indexOf(0x0a, at + 1))
+    ends.push(at);
+  const line = (index) => decoder.decode(bytes.subarray(index ? ends[index - 1] + 1 : 0, ends[index]));
+  const cells = (index) => line(index).split('\t');
+  const [titles, widths, alignments] = [0, 1, 2].map(cells);
   const columns = titles.map((title, i) => ({title, width: Number(widths[i]), right: alignments[i] === 'r'}));
-  const summary = lines.pop();
-  const rows = lines.slice(3).map(cells);
-  return {columns, rows, summary};
+  const count = ends.length - 4;   // three header lines, the summary
+  const starts = new Float64Array(count + 1);   // row i is [starts[i], starts[i + 1] - 1)
+  for (let row = 0; row <= count; ++row)
+    starts[row] = ends[row + 2] + 1;
+  return {columns, summary: line(ends.length - 1), count, rows: bytes.subarray(starts[0], starts[count]).slice(),
+          starts: starts.map((start) => start - starts[0])};
+}
+
+// The cells of row index of a call table.
+function tableRow(table, index) {
+  return decoder.decode(table.rows.subarray(table.starts[index], table.starts[index + 1] - 1)).split('\t');
 }
 
 // What the chart needs of a call, from its cells.
@@ -93,12 +252,12 @@ function chartCall(columns, row) {
 }
 
 async function decode(file, name, why) {
-  log = await plainLog(file);
+  log = await logOf(file);
   const module = await QdModule({readLog, takeOutput, reportStarts, print() {}, printErr() {}});
   const result = {status: 0};
   module.logName = name;
   for (pass = 0; pass < Passes.length; ++pass) {
-    position = 0;
+    log.restart();
     lastProgress = 0;
     parts = Array.from({length: FormatCount}, () => []);
     starts = [];
@@ -107,8 +266,12 @@ async function decode(file, name, why) {
     if (readFailure)
       throw new Error('cannot read the log: ' + (readFailure.message || readFailure));
     if (every) {
+      // qd -all's message on standard error, with the reports before it.
+      if (log.problem)
+        result.problem = log.problem;
       result.table = callTable(new Uint8Array(await new Blob(parts[Calls]).arrayBuffer()));
-      result.calls = result.table.rows.map((row) => chartCall(result.table.columns, row));
+      result.calls = Array.from({length: result.table.count},
+                                (_, index) => chartCall(result.table.columns, tableRow(result.table, index)));
       result.every = new Blob(parts[Text]);
       result.json = new Blob(parts[Json]);
       result.csv = new Blob(parts[Csv]);
@@ -119,7 +282,7 @@ async function decode(file, name, why) {
     parts = [];
   }
   postMessage({progress: 1});
-  postMessage({done: result});
+  postMessage({done: result}, [result.table.rows.buffer, result.table.starts.buffer]);
 }
 
 onmessage = (event) => {

@@ -77,11 +77,13 @@ double run_console(const std::string& qd, const std::string& file)
     return took;
 }
 
-HWND open_window()
+HWND open_window(ReportBuffer& report, LineOutput& output)
 {
     mainWindow = MainWindowState{};
     mainWindow.instance = GetModuleHandleA(nullptr);
     mainWindow.startupFile = nullptr;
+    mainWindow.report = &report;
+    mainWindow.reportOutput = &output;
     HWND window = CreateDialogParamA(mainWindow.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -118,9 +120,8 @@ int main(int argc, char** argv)
     write_long_report_log(longReport, 100000);
 
     ReportBuffer report;
-    set_line_sink(append_to_report_buffer);
-    set_report_buffer(&report);
-    HWND window = open_window();
+    ReportBufferOutput output(report);
+    HWND window = open_window(report, output);
 
     const double windowDecode = best_of([&] {
         const auto start = Clock::now();
@@ -147,7 +148,7 @@ int main(int argc, char** argv)
         source.stream = file;
         source.readAhead = true;
         const auto decodeStart = Clock::now();
-        decode_diagnostics(InputMode::LineStream, source);
+        decode_diagnostics(InputMode::LineStream, source, output);
         decodeOnly = seconds_since(decodeStart);
         std::fclose(file);
         SetWindowTextA(mainWindow.reportBox, "");
@@ -174,7 +175,8 @@ int main(int argc, char** argv)
     std::printf("  load_log_file, decode and show    %7.3f s\n", total);
 
     DestroyWindow(window);
-    set_report_buffer(nullptr);
+    mainWindow.report = nullptr;
+    mainWindow.reportOutput = nullptr;
     DeleteFileA(big.c_str());
     DeleteFileA(empty.c_str());
     DeleteFileA(longReport.c_str());

@@ -43,6 +43,11 @@ int decode_text(ScanState& state, char* text, ReportWriter& writer, LineOutput& 
 int decode_diagnostics(InputMode mode, DecodeSource& source, LineOutput& out)
 {
     TextReportWriter writer(out);
+    return decode_diagnostics(mode, source, writer, out);
+}
+
+int decode_diagnostics(InputMode mode, DecodeSource& source, ReportWriter& writer, LineOutput& out)
+{
     if (mode == InputMode::LineStream)
         return decode_reports(Reading::FirstReport, source, writer);
 

@@ -12,6 +12,7 @@
 class ClipboardSource;
 class FileBlocks;
 class LineOutput;
+class ReportWriter;
 
 enum class InputMode {
     LineStream,   // an open text stream, read line by line
@@ -38,3 +39,7 @@ struct DecodeSource {
 // a message (no report marker in a whole text or on the clipboard, no
 // clipboard text).
 int decode_diagnostics(InputMode mode, DecodeSource& source, LineOutput& out);
+// The same with the caller's writer of the rows and messages, a text report
+// writer on out (the banner and the whole text's own messages go to out):
+// for a front-end that needs to know what the writer was told.
+int decode_diagnostics(InputMode mode, DecodeSource& source, ReportWriter& writer, LineOutput& out);

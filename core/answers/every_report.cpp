@@ -26,12 +26,6 @@ constexpr std::size_t SeekOverlap = ContextKeep + MarkerReach;
 // The start of a marker line, kept for the format errors of its later pieces.
 constexpr std::size_t MarkerLineRoom = 512;
 
-bool is_control(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
 bool is_blank(char c) { return is_white_space(c) || is_control(c); }
 
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }

@@ -11,6 +11,13 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The C0 controls and DEL: bytes that act on a terminal.
+constexpr bool is_control(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 // Printable ASCII that is neither a letter, a digit nor the space.
 constexpr bool is_punctuation(char c)
 {

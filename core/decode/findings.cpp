@@ -128,7 +128,7 @@ public:
         f_.text[length_] = '\0';
         return *this;
     }
-    Draft& number(long value)
+    Draft& number(long long value)
     {
         char digits[24];
         return put({digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
@@ -142,7 +142,7 @@ public:
     // A level of the report's -dBm rows with its sign: "-44 dBm", "0 dBm".
     Draft& level(std::uint32_t minusDbm)
     {
-        return put(minusDbm ? "-" : "").number(static_cast<long>(minusDbm)).put(" dBm");
+        return put(minusDbm ? "-" : "").number(static_cast<long long>(minusDbm)).put(" dBm");
     }
     // Between parts of a list: nothing before the first.
     Draft& separate(std::string_view separator)
@@ -385,8 +385,8 @@ bool symbol_rate(const Values& v, Draft& d)
     for (std::size_t i = 0; i < std::size(Directions); ++i) {
         if (!caps[i] || (i != 0 && caps[0] && caps[0]->symbols == caps[i]->symbols))
             continue;
-        d.put(i != 0 && caps[0] ? ", at " : "at ").number(caps[i]->symbols);
-        d.put(" symbols/s the line allows at most ").number(caps[i]->rate);
+        d.put(i != 0 && caps[0] ? ", at " : "at ").number(static_cast<long long>(caps[i]->symbols));
+        d.put(" symbols/s the line allows at most ").number(static_cast<long long>(caps[i]->rate));
     }
     d.put("; a good line keeps 3200 symbols/s or more");
     d.item(SymbolRateRow);
@@ -403,7 +403,7 @@ bool rate_held_down(const Values& v, Draft& d)
         if (!cap || !last || *last + HeldDownBy > cap->rate)
             continue;
         d.separate(", ").put(dir.name).put(" ran ").put(v.shown(dir.rateRow, Slot::First));
-        d.put(" where ").number(cap->symbols).put(" symbols/s allows ").number(cap->rate);
+        d.put(" where ").number(static_cast<long long>(cap->symbols)).put(" symbols/s allows ").number(static_cast<long long>(cap->rate));
         d.item(dir.rateRow);
         d.item(SymbolRateRow);
     }

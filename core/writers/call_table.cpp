@@ -2,6 +2,7 @@
 // report as they pass, then shown through short names and fixed columns.
 #include "call_table.h"
 
+#include "file_names.h"
 #include "findings_text.h"
 #include "key_rows.h"
 #include "item_numbers.h"
@@ -46,9 +47,13 @@ std::string_view number_cell(std::uint64_t n, CallCellText& room)
     return copy_into(room, {number_text(n, digits)});
 }
 
+// A pair neither of whose values the report gives is one NA, as a row
+// without values is.
 std::string_view pair_cell(const CallPair& pair, CallCellText& room)
 {
-    return pair.present ? copy_into(room, {pair.first, "/", pair.second}) : MissingValue;
+    if (!pair.present || (pair.first == MissingValue && pair.second == MissingValue))
+        return MissingValue;
+    return copy_into(room, {pair.first, "/", pair.second});
 }
 
 std::string_view code_cell(const ShortName* names, std::size_t count, const std::optional<std::uint16_t>& code)
@@ -89,35 +94,29 @@ void append_number(std::string& out, std::uint64_t n)
     out += number_text(n, digits);
 }
 
-bool is_control(char c)
+const CallColumnFormat& column_format(CallColumn column)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
+    for (const CallColumnFormat& format : CallColumns)
+        if (format.column == column)
+            return format;
+    return CallColumns.back();
 }
 
-// Control bytes would act on the terminal; they are shown as '?'.
-void append_shown(std::string& out, std::string_view text)
+// The cells of columns, each padded to its width, one blank between; the
+// trailing blanks cut.
+void append_table_line(std::string& line, const auto& columns, const auto& cellOf)
 {
-    while (!text.empty()) {
-        const auto control = std::find_if(text.begin(), text.end(), is_control);
-        out.append(text.begin(), control);
-        if (control == text.end())
-            break;
-        out += '?';
-        text.remove_prefix(static_cast<std::size_t>(control - text.begin()) + 1);
-    }
-}
-
-void append_table_line(std::string& line, const auto& cellOf)
-{
-    for (const CallColumnFormat& format : CallColumns) {
+    bool first = true;
+    for (const CallColumn column : columns) {
+        const CallColumnFormat& format = column_format(column);
         const std::string_view cell = cellOf(format);
-        if (&format != &CallColumns[0])
+        if (!first)
             line += ' ';
+        first = false;
         const std::size_t pad = format.width > cell.size() ? format.width - cell.size() : 0;
         if (format.rightAligned)
             line.append(pad, ' ');
-        append_shown(line, cell);
+        append_shown_name(line, cell);
         if (!format.rightAligned)
             line.append(pad, ' ');
     }
@@ -125,19 +124,38 @@ void append_table_line(std::string& line, const auto& cellOf)
         line.pop_back();
 }
 
-// The column of findings stands after the notes, padded to their longest
-// text ("no OK, split"), so that it lines up.
-constexpr std::size_t FindingsAt = [] {
-    std::size_t at = 0;
-    for (const CallColumnFormat& format : CallColumns)
-        at += (format.width != 0 ? format.width : NoOkNote.size() + 2 + SplitNote.size()) + 1;
-    return at;
+constexpr auto AllColumns = [] {
+    std::array<CallColumn, CallColumns.size()> columns{};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i] = CallColumns[i].column;
+    return columns;
 }();
 
-void append_findings_cell(std::string& line, std::string_view cell)
+// The Why cell stands after the Cause column of the findings' table, and is
+// cut to the rest of the line.
+constexpr std::size_t WhyAt = [] {
+    std::size_t at = 0;
+    for (const CallColumn column : WhyTableColumns)
+        for (const CallColumnFormat& format : CallColumns)
+            if (format.column == column)
+                at += format.width + 1;
+    return at;
+}();
+static_assert(WhyAt + 30 < TableWidth, "the Why cell needs room");
+constexpr std::string_view Cut = "...";
+
+void append_why_cell(std::string& line, std::string_view notes, std::string_view why)
 {
-    line.resize(std::max(line.size() + 1, FindingsAt), ' ');
-    append_shown(line, cell);
+    line.resize(std::max(line.size() + 1, WhyAt), ' ');
+    std::string cell(notes);
+    if (!notes.empty())
+        cell += "; ";
+    cell += why;
+    if (line.size() + cell.size() > TableWidth) {
+        cell.resize(TableWidth - line.size() - Cut.size());
+        cell += Cut;
+    }
+    append_shown_name(line, cell);
 }
 
 } // namespace
@@ -311,16 +329,17 @@ const CallRow& CallRowBuilder::end(const ReportHead& head)
 std::string call_table_header()
 {
     std::string line;
-    append_table_line(line, [](const CallColumnFormat& format) { return format.title; });
+    append_table_line(line, AllColumns, [](const CallColumnFormat& format) { return format.title; });
     return line;
 }
 
 namespace {
 
-void append_call_table_line(std::string& line, const CallRow& call)
+void append_call_table_line(std::string& line, const CallRow& call, const auto& columns)
 {
     CallCellText room;
-    append_table_line(line, [&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
+    append_table_line(line, columns,
+                      [&](const CallColumnFormat& format) { return call_cell(call, format.column, room); });
 }
 
 } // namespace
@@ -328,7 +347,16 @@ void append_call_table_line(std::string& line, const CallRow& call)
 std::string call_table_line(const CallRow& call)
 {
     std::string line;
-    append_call_table_line(line, call);
+    append_call_table_line(line, call, AllColumns);
+    return line;
+}
+
+std::string call_table_key(const CallRow& call)
+{
+    constexpr std::array<CallColumn, 3> Key = {CallColumn::Report, CallColumn::Line, CallColumn::Time};
+    static_assert(Key[2] == WhyTableColumns[2] && Key[2] == CallColumns[2].column);
+    std::string line;
+    append_call_table_line(line, call, Key);
     return line;
 }
 
@@ -355,16 +383,20 @@ void CallTableWriter::end_report(const ReportHead& head)
     // another named input come between (logs followed at once).
     if (!name.empty() && (!headingWritten_ || (!heading_.empty() && name != heading_))) {
         std::string line;
-        append_shown(line, name);
+        append_shown_name(line, name);
         line += ':';
         write_line(line);
         heading_ = name;
     }
     headingWritten_ = true;
     line_.clear();
-    append_call_table_line(line_, call);
-    if (findings_)
-        append_findings_cell(line_, findings_cell(findings_->findings()));
+    if (findings_) {
+        CallCellText notes;
+        append_call_table_line(line_, call, WhyTableColumns);
+        append_why_cell(line_, call_cell(call, CallColumn::Notes, notes), findings_cell(findings_->findings()));
+    } else {
+        append_call_table_line(line_, call, AllColumns);
+    }
     write_line(line_);
     summary_.add(call);
 }
@@ -373,9 +405,13 @@ void CallTableWriter::write_header()
 {
     if (headerWritten_)
         return;
-    std::string header = call_table_header();
-    if (findings_)
-        append_findings_cell(header, "Why");
+    std::string header;
+    if (findings_) {
+        append_table_line(header, WhyTableColumns, [](const CallColumnFormat& format) { return format.title; });
+        append_why_cell(header, {}, "Why");
+    } else {
+        header = call_table_header();
+    }
     write_line(header);
     headerWritten_ = true;
 }
@@ -385,7 +421,7 @@ void CallTableWriter::end_input(std::uint64_t reports)
     if (reports == 0) {
         std::string line;
         if (!inputName_.empty()) {
-            append_shown(line, inputName_);
+            append_shown_name(line, inputName_);
             line += ": ";
         }
         line += NoReportFound;

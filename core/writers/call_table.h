@@ -93,6 +93,15 @@ inline constexpr std::array<CallColumnFormat, 13> CallColumns = {{
     {CallColumn::Notes, "Notes", 0, false},
 }};
 
+// The console's table with findings (-calls -why): the columns a reader of
+// why a call was slow or ended needs, then the Why cell in the rest of a
+// 132-column line (the notes at its head); the full findings are -all -why's.
+inline constexpr std::array<CallColumn, 7> WhyTableColumns = {
+    CallColumn::Report, CallColumn::Line, CallColumn::Time, CallColumn::TxRate,
+    CallColumn::RxRate, CallColumn::End,  CallColumn::Cause,
+};
+inline constexpr std::size_t TableWidth = 132;
+
 // What a missing value shows, as in the text report.
 inline constexpr std::string_view MissingValue = "NA";
 inline constexpr std::string_view NormalEnd = "normal";
@@ -187,3 +196,6 @@ private:
 // The header line and the line of one call, as the table writes them.
 std::string call_table_header();
 std::string call_table_line(const CallRow& call);
+// What the line of a call begins with in either table: its number, line and
+// time, which tell it from every other line of the table.
+std::string call_table_key(const CallRow& call);

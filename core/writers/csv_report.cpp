@@ -2,9 +2,9 @@
 // everything else is text.
 #include "csv_report.h"
 
-#include "findings_text.h"
-
 #include "call_time.h"
+#include "file_names.h"
+#include "findings_text.h"
 #include "item_numbers.h"
 #include "number_text.h"
 #include "report_rows.h"
@@ -91,7 +91,7 @@ const std::vector<std::string>& csv_columns()
     return columns;
 }
 
-void append_csv_text(std::string& out, std::string_view field)
+void append_csv_text(std::string& out, std::string_view field, bool utf8)
 {
     const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos;
     const bool formula = !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
@@ -100,7 +100,7 @@ void append_csv_text(std::string& out, std::string_view field)
     if (formula)
         out += '\'';
     // Runs of bytes that stand for themselves are copied whole.
-    const auto special = [](char c) { return c == '"' || static_cast<unsigned char>(c) >= 0x80; };
+    const auto special = [utf8](char c) { return c == '"' || (!utf8 && static_cast<unsigned char>(c) >= 0x80); };
     while (!field.empty()) {
         const auto stop = std::find_if(field.begin(), field.end(), special);
         out.append(field.begin(), stop);
@@ -171,7 +171,9 @@ void CsvWriter::end_report(const ReportHead& head)
     out.clear();
     append_number(out, head.number);
     out += ',';
-    append_csv_text(out, head.file);
+    name_.clear();
+    append_utf8_name(name_, head.file);
+    append_csv_text(out, name_, true);
     out += ',';
     append_number(out, head.line);
     out += ',';

@@ -28,7 +28,8 @@ const std::vector<std::string>& csv_columns();
 // U+0080 to U+00FF), in quotes when it holds a comma, a quote or a line end.
 // A text that a spreadsheet would run as a formula (it begins with '=',
 // '+', '-', '@', TAB or CR) gets a leading apostrophe, which keeps it text.
-void append_csv_text(std::string& out, std::string_view field);
+// utf8: field is UTF-8 already, its bytes 0x80 to 0xFF stand for themselves.
+void append_csv_text(std::string& out, std::string_view field, bool utf8 = false);
 
 class CsvWriter final : public ReportWriter {
 public:
@@ -62,6 +63,7 @@ private:
     std::array<bool, KeyRowCount> reported_{};
     std::string messages_;
     std::string record_;
+    std::string name_;   // the log's name in UTF-8
     std::unique_ptr<ReportFindings> findings_;
     CallRowBuilder call_;
 };

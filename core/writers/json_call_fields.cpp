@@ -81,7 +81,7 @@ void append_json_input_name(std::string& out, std::string_view name)
 {
     if (!name.empty()) {
         out += ",\"file\":";
-        append_json_string(out, name);
+        append_json_name(out, name);
     }
 }
 

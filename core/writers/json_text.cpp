@@ -2,9 +2,11 @@
 // mapped to a code point, which is all the work there is.
 #include "json_text.h"
 
+#include "file_names.h"
+
 #include <array>
 
-void append_json_escaped(std::string& out, std::string_view text)
+void append_json_escaped(std::string& out, std::string_view text, bool utf8)
 {
     static constexpr char Hex[] = "0123456789abcdef";
     static constexpr auto Plain = [] {
@@ -13,10 +15,11 @@ void append_json_escaped(std::string& out, std::string_view text)
             plain[byte] = byte != '"' && byte != '\\';
         return plain;
     }();
+    auto plain = [&](char c) { return Plain[static_cast<unsigned char>(c)] || (utf8 && static_cast<unsigned char>(c) >= 0x80); };
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t run = i;
-        while (run < text.size() && Plain[static_cast<unsigned char>(text[run])])
+        while (run < text.size() && plain(text[run]))
             ++run;
         out.append(text.data() + i, run - i);
         if (run == text.size())
@@ -34,8 +37,8 @@ void append_json_escaped(std::string& out, std::string_view text)
         case '\t': out += "\\t"; break;
         default:
             if (byte >= 0x80) {
-                const char utf8[] = {static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
-                out.append(utf8, 2);
+                const char encoded[] = {static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
+                out.append(encoded, 2);
             } else {
                 const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
                 out.append(escape, 6);
@@ -48,5 +51,14 @@ void append_json_string(std::string& out, std::string_view text)
 {
     out += '"';
     append_json_escaped(out, text);
+    out += '"';
+}
+
+void append_json_name(std::string& out, std::string_view name)
+{
+    std::string utf8;
+    append_utf8_name(utf8, name);
+    out += '"';
+    append_json_escaped(out, utf8, true);
     out += '"';
 }

@@ -1,5 +1,5 @@
 // Row lines: "label: value" or "label: first/second", labels padded to the
-// widest label; with every report, a header before each and the count after.
+// widest label.
 #include "text_report.h"
 
 #include "number_text.h"
@@ -9,14 +9,6 @@ namespace {
 constexpr std::string_view Padding = "                                                                ";
 
 } // namespace
-
-void ReportsTextWriter::begin_report(const ReportHead& head)
-{
-    NumberRoom number, line;
-    const bool context = !head.context.empty() || head.contextCut;
-    out_.line({"Report ", number_text(head.number, number), " at line ", number_text(head.line, line),
-                 head.file.empty() ? "" : " of ", head.file, head.ok ? "" : " (no OK)", context ? ": " : "", head.contextCut ? "..." : "", head.context});
-}
 
 void TextReportWriter::message(LinePieces text, std::uint64_t) { out_.line(text); }
 
@@ -33,14 +25,4 @@ void TextReportWriter::end_input(std::uint64_t reports)
 {
     if (reports == 0)
         out_.line({NoReportFound});
-}
-
-void ReportsTextWriter::end_input(std::uint64_t reports)
-{
-    if (reports == 0) {
-        TextReportWriter::end_input(reports);
-        return;
-    }
-    NumberRoom n;
-    out_.line({number_text(reports, n), reports == 1 ? " report found" : " reports found"});
 }

@@ -43,6 +43,39 @@ STDIN_TTY = "standard input is a terminal: name a log file or redirect one"
 ENOENT = "No such file or directory"
 IS_DIR = "Is a directory"
 
+# The search settings (Linux): digits only, within their bounds.
+SETTING_BOUNDS = {"QD_SEARCH_RANGE": "the bytes of a range, in digits, from 262144 to 1073741824",
+                  "QD_SEARCH_THREADS": "the number of threads, in digits, from 1 to 64"}
+
+
+def refused(env):
+    """The message of each setting of env that is refused, in qd's order."""
+    return ["setting %s=%s refused: %s" % (name, env[name], SETTING_BOUNDS[name])
+            for name in ("QD_SEARCH_THREADS", "QD_SEARCH_RANGE") if name in env]
+
+
+# (name, the settings, whether they are refused)
+SEARCH_SETTINGS = [
+    ("range-zero", {"QD_SEARCH_RANGE": "0"}, True),
+    ("range-negative", {"QD_SEARCH_RANGE": "-1"}, True),
+    ("range-unit", {"QD_SEARCH_RANGE": "1k"}, True),
+    ("range-trailing-blank", {"QD_SEARCH_RANGE": "300000 "}, True),
+    ("range-leading-plus", {"QD_SEARCH_RANGE": "+300000"}, True),
+    ("range-below-block", {"QD_SEARCH_RANGE": "262143"}, True),
+    ("range-above-1-gib", {"QD_SEARCH_RANGE": "1073741825"}, True),
+    ("range-beyond-64-bits", {"QD_SEARCH_RANGE": "99999999999999999999999"}, True),
+    ("range-one-block", {"QD_SEARCH_RANGE": "262144"}, False),
+    ("range-1-gib", {"QD_SEARCH_RANGE": "1073741824"}, False),
+    ("range-leading-zero", {"QD_SEARCH_RANGE": "0300000"}, False),
+    ("range-empty-is-unset", {"QD_SEARCH_RANGE": ""}, False),
+    ("threads-zero", {"QD_SEARCH_THREADS": "0"}, True),
+    ("threads-trailing-junk", {"QD_SEARCH_THREADS": "2x"}, True),
+    ("threads-65", {"QD_SEARCH_THREADS": "65"}, True),
+    ("threads-one", {"QD_SEARCH_THREADS": "1"}, False),
+    ("threads-64", {"QD_SEARCH_THREADS": "64"}, False),
+    ("both-refused", {"QD_SEARCH_THREADS": "four", "QD_SEARCH_RANGE": "8M"}, True),
+]
+
 # A guard against a qd that waits for input it should never read; not a
 # measure of speed.
 HANG_GUARD_SECONDS = 60
@@ -562,6 +595,20 @@ CASES = [
     case("json-never-coloured", ["-json", "--color=always"], ("pipe", TINY_IN), None, 0,
          lines_with=['{"report":1,"line":1,"context":null,"ok":true,"items":[{"id":"revision"'],
          only=("linux", "windows")),
+
+    # The search settings: a refused one is said, naming it, and nothing is
+    # decoded; in the default mode on standard output, in -json and -why on
+    # standard error. -all does not search and does not read them.
+    *[case("search-" + name, [], ("file", TINY_IN), refused(env) if bad else report(TINY), 1 if bad else 0,
+           env=env, only="linux") for name, env, bad in SEARCH_SETTINGS],
+    *[case("search-%s-json" % name, ["-json"], ("file", TINY_IN), [] if bad else None, 1 if bad else 0,
+           errors=refused(env) if bad else None, lines_with=None if bad else ['{"report":1,"line":1,'],
+           env=env, only="linux") for name, env, bad in SEARCH_SETTINGS],
+    case("search-range-refused-why", ["-why"], ("file", TINY_IN), [], 1, env={"QD_SEARCH_RANGE": "1k"},
+         errors=refused({"QD_SEARCH_RANGE": "1k"}), only="linux"),
+    case("search-range-not-read-by-all", ["-all"], ("file", TINY_IN),
+         report(["Report 1 at line 1"] + TINY + ["1 report found"]), 0, env={"QD_SEARCH_RANGE": "1k"},
+         only="linux"),
 
     # Scanner details seen from the outside.
     case("time-stamp-forms", [], ("pipe", STAMPS_IN), report(STAMPS), 0),

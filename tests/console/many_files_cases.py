@@ -119,6 +119,42 @@ def check_file_list(qd, jq, tmp):
           "file list -all: every report on standard output, no message", text[:300])
 
 
+# File names as given: a UTF-8 name unchanged in JSON and CSV, other bytes
+# as U+0080 to U+00FF; control bytes as '?' in the text headers and tables.
+NAMES = [
+    (b"caf\xc3\xa9.log", "caf\u00e9.log", b"caf\xc3\xa9.log"),
+    (b"lat\xe9.log", "lat\u00e9.log", b"lat\xe9.log"),
+    (b"esc\x1b[31m.log", "esc\x1b[31m.log", b"esc?[31m.log"),
+    (b"new\nline.log", "new\nline.log", b"new?line.log"),
+]
+
+
+def check_names(qd, jq, tmp):
+    paths = []
+    for raw, _, _ in NAMES:
+        path = os.path.join(os.fsencode(tmp), raw)
+        Path(os.fsdecode(path)).write_bytes(TINY)
+        paths.append(raw)
+    got = run(qd + ["-all", "-json"] + [os.fsdecode(p) for p in paths], cwd=tmp)
+    files = [json.loads(line)["file"] for line in got.stdout.decode("utf-8").splitlines()]
+    check(files == [text for _, text, _ in NAMES], "names in JSON as given", files)
+    got = run(qd + ["-csv"] + [os.fsdecode(p) for p in paths], cwd=tmp)
+    rows = list(csv.reader(io.StringIO(got.stdout.decode("utf-8-sig"), newline="")))
+    check([row[1] for row in rows[1:]] == [text for _, text, _ in NAMES], "names in CSV as given",
+          [row[1] for row in rows[1:]])
+    for mode in ("-all", "-calls"):
+        got = run(qd + [mode] + [os.fsdecode(p) for p in paths], cwd=tmp)
+        shown = [shown for _, _, shown in NAMES]
+        lines = got.stdout.split(b"\n")
+        check(not any(b"\x1b" in line for line in lines), "%s: no escape byte reaches the terminal" % mode)
+        check(all(any(name in line for line in lines) for name in shown), "%s: names shown with '?'" % mode,
+              got.stdout[-600:])
+        # -all: the banner, then a header, two rows and the count for each
+        # log; -calls: the titles, a name and a call line each, the summary.
+        wanted = 3 + 4 * len(NAMES) if mode == "-all" else 1 + 2 * len(NAMES) + 1
+        check(len(lines) == wanted + 1, "%s: a newline in a name splits no line" % mode, (len(lines), wanted))
+
+
 def check_thousand_files(qd, jq, tmp):
     folder = os.path.join(tmp, "many")
     os.mkdir(folder)
@@ -222,7 +258,7 @@ def main():
     opts = ap.parse_args()
     qd = [os.path.abspath(opts.qd)]
     with tempfile.TemporaryDirectory(prefix="qd-files-") as tmp:
-        for step in (check_file_list, check_thousand_files, check_gzip_bomb):
+        for step in (check_file_list, check_names, check_thousand_files, check_gzip_bomb):
             sub = os.path.join(tmp, step.__name__)
             os.mkdir(sub)
             step(qd, opts.jq, sub)

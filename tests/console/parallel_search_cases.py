@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""qd's default mode with its search threads on (small ranges, so that small
-files have many) against the same runs on one thread, as a shell runs them on
+"""qd's default mode with its search threads on (the smallest ranges the
+setting takes, so that logs of a few MiB have many) against the same runs on
+one thread, as a shell runs them on
 a shared standard input: `{ qd; cat; } < log`, `{ qd; qd; } < log`, a named
 file and a pipe. The output of both commands must match byte for byte, so the
 report and the offset qd leaves after it are the same.
@@ -18,15 +19,25 @@ import tempfile
 REPORT = b"DIAG <2A4D3263 0=10 1=7 60=3C>\nOK\n"
 SECOND = b"20.11.2002 22:29:14.00 - Recv: DIAG<2A4D3263 0=2 20=C 21=C>\r\n20.11.2002 22:29:14.01 - Recv: OK\r\n"
 
+# The smallest range QD_SEARCH_RANGE takes (the block a thread reads at a
+# time); the texts are measured in it.
+RANGE = 256 << 10
+
+
+def lines(text, ranges):
+    """text repeated to about ranges ranges' worth of bytes."""
+    return text * (ranges * RANGE // len(text))
+
+
 TEXTS = [
-    ("report after noise", b"noise line\n" * 300 + REPORT + b"rest\n" * 50 + SECOND + b"tail\n"),
-    ("report in a line longer than the ranges", b"x" * 3000 + REPORT + SECOND + b"after\n"),
-    ("second report within the line after OK", REPORT + b"q" * 2500 + b"DIAG <2A4D3263 0=2>\nOK\nend\n"),
+    ("report after noise", lines(b"noise line\n", 8) + REPORT + b"rest\n" * 50 + SECOND + b"tail\n"),
+    ("report in a line longer than the ranges", b"x" * (5 * RANGE) + REPORT + SECOND + b"after\n"),
+    ("second report within the line after OK", REPORT + b"q" * (5 * RANGE) + b"DIAG <2A4D3263 0=2>\nOK\nend\n"),
     ("marker forms that begin no marker line first",
-     b"a DIAG <2A4D3263 1=1\n" * 40 + b"DIAG  <2A4D3263 0=10>\n" * 40 + REPORT + b"end\n"),
-    ("no report", b"DIAG <2A4D3262 0=10>\nDIAG <2A4D326\n" * 200),
-    ("cut marker at the end", b"n\n" * 900 + b"DIAG <2A4D3263"),
-    ("marker as the last bytes", b"n\n" * 900 + b"DIAG <2A4D3263 "),
+     lines(b"a DIAG <2A4D3263 1=1\n", 2) + lines(b"DIAG  <2A4D3263 0=10>\n", 2) + REPORT + b"end\n"),
+    ("no report", lines(b"DIAG <2A4D3262 0=10>\nDIAG <2A4D326\n", 8)),
+    ("cut marker at the end", lines(b"n\n", 4) + b"DIAG <2A4D3263"),
+    ("marker as the last bytes", lines(b"n\n", 4) + b"DIAG <2A4D3263 "),
 ]
 
 # (label, shell command with QD for qd and LOG for the log)
@@ -37,9 +48,11 @@ RUNS = [
     ("cat log | qd", "cat LOG | QD"),
 ]
 
-SEARCHES = [{"QD_SEARCH_THREADS": "2", "QD_SEARCH_RANGE": "100"},
-            {"QD_SEARCH_THREADS": "4", "QD_SEARCH_RANGE": "37"},
-            {"QD_SEARCH_THREADS": "2", "QD_SEARCH_RANGE": "1000"}]
+# A range of one block, one of a block and 37 bytes (a short second block),
+# and one of three blocks and a piece.
+SEARCHES = [{"QD_SEARCH_THREADS": "2", "QD_SEARCH_RANGE": str(RANGE)},
+            {"QD_SEARCH_THREADS": "4", "QD_SEARCH_RANGE": str(RANGE + 37)},
+            {"QD_SEARCH_THREADS": "2", "QD_SEARCH_RANGE": str(3 * RANGE + 511)}]
 
 
 def run(command, qd, log, settings):

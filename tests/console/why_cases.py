@@ -210,16 +210,29 @@ def check_calls_csv(name, path):
 
     plain = run(QD + ["-calls", path]).stdout.decode("latin-1").split("\n")
     why = run(QD + ["-calls", "-why", path]).stdout.decode("latin-1").split("\n")
-    at = why[0].find(" Why") + 1 if why else 0
     cells = []
+    if len(plain) != len(why):
+        fail("%s -calls -why: a line for each line of -calls" % name, "%d, %d" % (len(why), len(plain)))
     for p, w in zip(plain, why):
-        if w[:at].rstrip() != p:
-            fail("%s -calls: -why changes more than its column" % name, "%r\n    %r" % (w, p))
-        if w[:1] == " " and w.lstrip()[:1].isdigit():   # a call's line
-            cells.append(w[at:])
+        if len(w) > 132:
+            fail("%s -calls -why: a line wider than 132 columns" % name, repr(w))
+        if not (w[:1] == " " and w.lstrip()[:1].isdigit()):   # header, name and summary lines
+            if p[:1] != " " and w != p:
+                fail("%s -calls -why: %r for %r" % (name, w, p))
+            continue
+        shown, full = why_cells(w), table_cells(p)
+        if any(shown[title] != full[title] for title, _ in WHY_COLUMNS):
+            fail("%s -calls -why: the cells of -calls" % name, "%r\n    %r" % (w, p))
+        notes = full["Notes"] + "; " if full["Notes"] else ""
+        if not shown["Why"].startswith(notes):
+            fail("%s -calls -why: the notes first" % name, repr(w))
+        cells.append((shown["Why"][len(notes):], len(w)))
     want = ["%d: %s: %s" % (sum(f["weight"] != "note" for f in t), t[0]["weight"], t[0]["text"]) if t else "0"
             for t in found]
-    if at <= 0 or len(plain) != len(why) or cells != want:
+    # The cell, or its start and "..." where the line would pass 132 columns.
+    if len(cells) != len(want) or not all(
+            cell == text or (width == 132 and cell.endswith("...") and text.startswith(cell[:-3]))
+            for (cell, width), text in zip(cells, want)):
         fail("%s -calls -why: the Why column" % name, "%r\n    %r" % (cells, want))
 
     def records(args):
@@ -237,6 +250,21 @@ def check_calls_csv(name, path):
 CALL_COLUMNS = [("#", 4), ("Line", 6), ("Time", 19), ("Setup", 11), ("TX mod", 9), ("RX mod", 9),
                 ("TX bps L/I", 11), ("RX bps L/I", 11), ("Retr", 5), ("Reneg", 5), ("End", 6), ("Cause", 18),
                 ("Notes", 0)]
+
+
+# The columns of -calls -why: those that say how a call went, then the Why
+# cell to the end of a 132-column line.
+WHY_COLUMNS = [("#", 4), ("Line", 6), ("Time", 19), ("TX bps L/I", 11), ("RX bps L/I", 11), ("End", 6),
+               ("Cause", 18)]
+
+
+def why_cells(line):
+    cells, at = {}, 0
+    for title, width in WHY_COLUMNS:
+        cells[title] = line[at:at + width].strip()
+        at += width + 1
+    cells["Why"] = line[at:].strip()
+    return cells
 
 
 def table_cells(line):

@@ -170,3 +170,19 @@ TEST(CallTable, FromTheEveryReportReading)
 }
 
 } // namespace
+
+namespace {
+
+// A pair neither of whose values the report gives (a rate out of range, no
+// initial rate) is one NA in its column, which keeps the line in its columns.
+TEST(CallTable, APairOfNothingIsOneNa)
+{
+    StringOutput out;
+    CallTableWriter table(out);
+    const std::string lines = driven_lines(table, out, {{head(1, 2, ""), "34=FFFFFF 35=7080 60=3C", {}}});
+    const std::string line = lines.substr(lines.find('\n') + 1);
+    EXPECT_EQ(line, "   1      2 NA                  NA          NA        NA                 NA    28800/NA    NA    NA "
+                    "FAILED carrier lost\n");
+}
+
+} // namespace

@@ -6,7 +6,6 @@
 
 #include "failing_allocations.h"
 
-#include "line_output.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +49,8 @@ TEST(DesktopMain, FailedAllocationAtStartUpGivesTheMemoryBox)
             EXPECT_EQ(status, 1) << skip;
             EXPECT_EQ(box.seen().caption, "memory alocation failed") << skip;
             EXPECT_FALSE(box.seen().text.empty()) << skip;
-            EXPECT_TRUE(line_prefix().empty()) << skip;
+            EXPECT_TRUE(report_prefix().empty()) << skip;
+            EXPECT_EQ(mainWindow.reportOutput, nullptr) << skip;
         } else {
             EXPECT_EQ(status, 0);
             EXPECT_EQ(box.seen().caption, "#qdw");
@@ -122,8 +122,9 @@ TEST(DesktopMain, RunsFromStartUpFileToCloseAndReturnsTheQuitCode)
     EXPECT_EQ(seen.report, expected);
     EXPECT_EQ(seen.source, log.path());   // as given, without the quotes
     EXPECT_EQ(mainWindow.startupFile, nullptr);   // its text lived only as long as desktop_main
-    EXPECT_EQ(current_report_buffer(), nullptr);   // released with the loop's end
-    EXPECT_EQ(line_prefix(), "");
+    EXPECT_EQ(mainWindow.report, nullptr);   // released with the loop's end
+    EXPECT_EQ(mainWindow.reportOutput, nullptr);
+    EXPECT_EQ(report_prefix(), "");
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 // Run under the Wine rig:  scripts/rig-run build/windows wine build/windows/bin/every_report_bench.exe
 #include "window_harness.h"
 
-#include "every_report_text.h"
 #include "growing_report.h"
 #include "report_buffer.h"
+#include "report_count.h"
+#include "report_formats.h"
+#include "reports.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -60,14 +62,14 @@ int main()
 
     // The reference: the reading alone, into the -all text.
     ReportBuffer all;
-    set_report_buffer(&all);
-    set_line_sink(append_growing);
+    GrowingReportOutput out(all);
     double start = seconds_now();
-    const EveryReportResult read = write_every_report(text, EveryReportForm::Text);
+    const auto writer = make_report_writer(ReportFormat::Text, out, {.every = true});
+    CountingWriter read(*writer);
+    decode_text_reports(Reading::EveryReport, text, read);
     const double reading = seconds_now() - start;
-    set_report_buffer(nullptr);
     std::printf("every-report reading alone: %llu reports, %.1f MB of text, %.2f s\n",
-                static_cast<unsigned long long>(read.reports), static_cast<double>(all.length) / 1e6, reading);
+                static_cast<unsigned long long>(read.reports()), static_cast<double>(all.length) / 1e6, reading);
 
     set_clipboard_text(text);
     // The start-up decodes the clipboard: from the window's making to a

@@ -9,7 +9,6 @@
 #include "banner.h"
 #include "call_list.h"
 #include "every_report_view.h"
-#include "line_output.h"
 #include "message_loop.h"
 #include "resource_ids.h"
 
@@ -73,20 +72,14 @@ NativeReports native(const std::string& name, const char* form = ".all")
     return n;
 }
 
-// The Why cells of `qd -calls -why` on a log: what stands from the header's
-// "Why" on, in each line between the header and the summary.
+// The Why cells of `qd -calls -why` on a log, whole, one a line, as the
+// JSON findings give them.
 std::vector<std::string> native_why_cells(const std::string& name)
 {
-    std::ifstream in(expectations() + name + ".why.calls", std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    std::ifstream in(expectations() + name + ".why.cells", std::ios::binary);
     std::vector<std::string> cells;
-    if (lines.size() < 2 || lines[0].find(" Why") == std::string::npos)
-        return cells;
-    const std::size_t at = lines[0].find(" Why") + 1;
-    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
-        cells.push_back(lines[i].size() > at ? lines[i].substr(at) : "");
+    for (std::string line; std::getline(in, line);)
+        cells.push_back(line);
     return cells;
 }
 
@@ -293,7 +286,7 @@ TEST_F(EveryReportView, SaveAllReportsWritesTheConsolesTextAndCopyTheReportShown
     TestWindow w({false, path.c_str(), true});
     pump_pending();
     const NativeReports expected = native("calls.log");
-    set_line_prefix("MDM ");
+    w.set_prefix("MDM ");
     load_log_file(path.c_str());   // with the prefix in force
     pump_pending();
     std::ifstream mdm(expectations() + "calls.log.mdm.all", std::ios::binary);
@@ -424,7 +417,7 @@ TEST_F(EveryReportView, FindingsGiveTheWhyColumnAndTheReportsOfTheConsoleAndGoAg
             EXPECT_EQ(w.report_box_text(), expected.reports[index]) << "row " << i;
         }
     }
-    EXPECT_GT(notes, 0);   // calls.log's split record has a note alone
+    EXPECT_GT(notes, 0);   // other-stamps.log's last call has notes alone
     // The findings are there to be seen: calls.log's first call has some.
     const std::string path = expectations() + "calls.log";
     load_log_file(path.c_str());

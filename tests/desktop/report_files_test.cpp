@@ -4,7 +4,6 @@
 
 #include "banner.h"
 #include "decoder.h"
-#include "line_output.h"
 #include "failing_allocations.h"
 #include "import_replacement.h"
 #include "report_files.h"
@@ -29,8 +28,7 @@ std::string banner_text(const std::string& prefix)
 TEST(ReportBox, CopyPutsTheBannerWithoutPrefixBeforeTheSelection)
 {
     ScratchFile log("copy.log", DiagText);
-    set_line_prefix("DIAG ");
-    TestWindow w({false, log.path().c_str()});
+    TestWindow w({.startupFile = log.path().c_str(), .prefix = "DIAG "});
     pump_pending();
     const std::string report = w.report_buffer_text();
     ASSERT_TRUE(report.starts_with("DIAG Diag Command"));
@@ -111,12 +109,11 @@ TEST(SaveReport, WritesTheBannerWithPrefixAndTheReportWithCrLf)
     } cases[] = {{"", false}, {"DIAG ", false}, {"DIAG ", true}, {"", true}};
     int n = 0;
     for (const Case& c : cases) {
-        set_line_prefix(c.prefix);
         set_clipboard_text("nothing");
-        TestWindow w({false, c.withReport ? log.path().c_str() : nullptr});
+        TestWindow w({.startupFile = c.withReport ? log.path().c_str() : nullptr, .prefix = c.prefix});
         pump_pending();
         if (!c.withReport) {
-            clear_report_buffer(*current_report_buffer());
+            clear_report_buffer(*mainWindow.report);
             SetWindowTextA(w.reportBox(), "");
         }
         const std::string name = scratch_folder() + "\\saved" + std::to_string(n++);
@@ -194,10 +191,10 @@ TEST(SaveReport, EveryWriteIsAttemptedAndAFailureReported)
     HANDLE file = CreateFileA(target.path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(write_report_file(file, "line\r\n", 6));
+    EXPECT_FALSE(write_report_file(file, "", "line\r\n", 6));
     CloseHandle(file);
     file = CreateFileA(target.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
-    EXPECT_TRUE(write_report_file(file, "line\r\n", 6));
+    EXPECT_TRUE(write_report_file(file, "", "line\r\n", 6));
     CloseHandle(file);
     EXPECT_EQ(read_file(target.path()), banner_text("") + "line\r\n");
 }
@@ -272,14 +269,12 @@ TEST(AboutBox, ShowsTheProductLineAndClosesEveryWay)
 std::string line_stream_body(const std::string& path)
 {
     ReportBuffer buffer;
-    ReportBuffer* previous = current_report_buffer();
-    set_report_buffer(&buffer);
+    ReportBufferOutput out(buffer);
     std::FILE* file = std::fopen(path.c_str(), "rt");
     DecodeSource source;
     source.stream = file;
-    decode_diagnostics(InputMode::LineStream, source);
+    decode_diagnostics(InputMode::LineStream, source, out);
     std::fclose(file);
-    set_report_buffer(previous);
     return std::string(buffer.text, buffer.length);
 }
 

@@ -3,7 +3,6 @@
 // status bar tells how many reports there are and how to see them.
 #include "window_harness.h"
 
-#include "line_output.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +38,7 @@ TEST(ReportHint, FileWithReportsOnlyTheEveryReportReadingFinds)
         set_clipboard_text("no diagnostics here");
         TestWindow w;
         pump_pending();
-        set_line_prefix(c.prefix);
+        w.set_prefix(c.prefix);
         load_log_file(log.path().c_str());
         EXPECT_EQ(w.report_box_text(), c.box.empty() ? whole_text_report_body(c.text) : c.box);
         EXPECT_EQ(w.status_text(0), c.part0.empty() ? log.path() : c.part0);

@@ -3,7 +3,6 @@
 
 #include "decoder.h"
 #include "dialog_search.h"
-#include "line_output.h"
 #include "message_loop.h"
 #include "resource_ids.h"
 
@@ -18,9 +17,7 @@
 
 namespace {
 
-// The desktop program's line sink, as desktop_main chooses it, for every test
-// of this program; a test that records lines puts it back afterwards.
-const bool desktopSinkChosen = (set_line_sink(append_to_report_buffer), true);
+LineOutput* chosenOutput = nullptr;
 
 int quitCode = -1;
 HWND currentWindow = nullptr;
@@ -105,7 +102,9 @@ TestWindow::TestWindow(OpenOptions options)
     mainWindow.clipboardViewer = options.clipboardViewer;
     mainWindow.startupFile = options.startupFile;
     mainWindow.everyReport = options.everyReport;
-    set_report_buffer(&report_);
+    mainWindow.report = &report_;
+    mainWindow.reportOutput = chosenOutput ? chosenOutput : &output_;
+    mainWindow.reportOutput->set_prefix(options.prefix);
     forget_quit();
     window_ = CreateDialogParamA(mainWindow.instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, main_dialog_proc, 0);
     accelerators_ = LoadAcceleratorsA(mainWindow.instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
@@ -120,9 +119,14 @@ TestWindow::~TestWindow()
         DestroyWindow(window_);
     pump_pending();
     currentWindow = nullptr;
-    set_report_buffer(nullptr);
-    set_line_prefix({});
+    mainWindow.reportOutput->set_prefix({});
+    mainWindow.report = nullptr;
+    mainWindow.reportOutput = nullptr;
 }
+
+void TestWindow::set_prefix(std::string_view prefix) { mainWindow.reportOutput->set_prefix(prefix); }
+
+void use_report_output(LineOutput* output) { chosenOutput = output; }
 
 std::string TestWindow::report_box_text() const { return window_text(mainWindow.reportBox); }
 
@@ -328,13 +332,11 @@ std::string read_file(const std::string& path)
 std::string whole_text_report_body(const std::string& text)
 {
     ReportBuffer buffer;
-    ReportBuffer* previous = current_report_buffer();
-    set_report_buffer(&buffer);
+    ReportBufferOutput out(buffer);
     std::string copy = text;
     DecodeSource source;
     source.text = copy.data();
-    decode_diagnostics(InputMode::WholeText, source);
-    set_report_buffer(previous);
+    decode_diagnostics(InputMode::WholeText, source, out);
     std::string report(buffer.text, buffer.length);
     // Drop the three banner lines that a whole-text decode writes itself.
     std::size_t start = 0;

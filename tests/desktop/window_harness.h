@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,10 +28,16 @@ struct OpenOptions {
     bool clipboardViewer = false;
     const char* startupFile = nullptr;
     bool everyReport = false;
+    std::string_view prefix = {};   // the window's line prefix from the start on
 };
 
-// The main window as desktop_main makes it, with a fresh state and report
-// buffer; closes it at the end of the scope.
+// The output the next windows write their default report with (nullptr:
+// the window's own ReportBufferOutput); a test that watches the lines gives
+// one that writes into *mainWindow.report as well.
+void use_report_output(LineOutput* output);
+
+// The main window as desktop_main makes it, with a fresh state, report
+// buffer and output; closes it at the end of the scope.
 class TestWindow {
 public:
     explicit TestWindow(OpenOptions options = {});
@@ -47,9 +54,12 @@ public:
     std::string status_text(int part) const;
     bool viewer_checked() const;
     LRESULT command(WORD id);
+    // The window's line prefix from now on; its text must outlive the window.
+    void set_prefix(std::string_view prefix);
 
 private:
     ReportBuffer report_;
+    ReportBufferOutput output_{report_};
     HWND window_ = nullptr;
     HACCEL accelerators_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <commctrl.h>
 #include <cstring>
+#include <functional>
 #include <shlobj.h>
 
 namespace {
@@ -20,26 +21,39 @@ namespace {
 const std::string OtherDiagText = "DIAG <2A4D3263 0=11 60=3E>\r\nOK\r\n";
 constexpr const char* NoStatistics = "no statistics data in clipboard available!\r\n";
 
-// Every line the decoder writes, in order, also goes here.
+// Every line the decoder writes, in order, also goes here; a test may look
+// at each line before it is written.
 std::vector<std::string> written;
-void recording_sink(LinePieces pieces)
-{
-    std::string line;
-    for (std::string_view piece : pieces)
-        line += piece;
-    written.push_back(line);
-    append_to_report_buffer(pieces);
-}
+std::function<void(LinePieces)> beforeLine;
+
+class RecordingOutput final : public LineOutput {
+    void put_line(std::string_view prefix, LinePieces pieces) override
+    {
+        std::string line;
+        for (std::string_view piece : pieces)
+            line += piece;
+        written.push_back(line);
+        if (beforeLine)
+            beforeLine(pieces);
+        append_report_line(*mainWindow.report, prefix, pieces);
+    }
+    void put_bytes(std::string_view) override {}
+} recording;
 
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         written.clear();
-        set_line_sink(recording_sink);
+        beforeLine = nullptr;
+        use_report_output(&recording);
         set_clipboard_text("no diagnostics here");
     }
-    void TearDown() override { set_line_sink(append_to_report_buffer); }
+    void TearDown() override
+    {
+        use_report_output(nullptr);
+        beforeLine = nullptr;
+    }
 
     // The report box shows exactly the report buffer, after every decode.
     static void expect_shown(const TestWindow& w, const std::string& body)
@@ -201,7 +215,7 @@ TEST_F(MainWindow, ViewerModeTogglesByCommandKeyAndStatusClick)
     EXPECT_EQ(notify(0), FALSE);   // part 0 does nothing
     EXPECT_FALSE(mainWindow.clipboardViewer);
     for (int round = 0; round < 2; ++round) {
-        clear_report_buffer(*current_report_buffer());
+        clear_report_buffer(*mainWindow.report);
         SetWindowTextA(w.reportBox(), "");
         // On: joining decodes the clipboard at once.
         if (round == 0)
@@ -291,13 +305,12 @@ TEST_F(MainWindow, ChangeArrivingInsideADecodeIsDecodedOnceMoreAfterIt)
     target = w.window();
     nested = 0;
     decodes = 0;
-    set_line_sink([](LinePieces pieces) {
+    beforeLine = [](LinePieces pieces) {
         if (!pieces.empty() && pieces[0].starts_with("Diag Command"))
             ++decodes;
         if (nested++ == 0)
             SendMessageA(target, WM_COMMAND, IDM_PROCESS_CLIPBOARD, 0);
-        append_to_report_buffer(pieces);
-    });
+    };
     set_clipboard_text(DiagText);
     w.command(IDM_PROCESS_CLIPBOARD);
     EXPECT_EQ(decodes, 2);
@@ -514,7 +527,7 @@ TEST_F(MainWindow, ErrorBoxesShowTheMessageAsCaptionAndTheErrorTextAsBody)
     for (const Case& c : cases) {
         ModalAnswerer box(IDOK, {}, {}, {true, nullptr});
         SetLastError(c.error);
-        show_system_error("cannot save file");
+        show_system_error(IDS_CANNOT_SAVE_FILE);
         ASSERT_TRUE(box.wait());
         EXPECT_FALSE(c.body.empty());
         EXPECT_EQ(box.seen().caption, "cannot save file");
@@ -526,7 +539,7 @@ TEST_F(MainWindow, ErrorBoxesShowTheMessageAsCaptionAndTheErrorTextAsBody)
     for (const auto& [error, body] : openCases) {
         ModalAnswerer box(IDOK, {}, {}, {true, nullptr});
         errno = error;
-        show_open_error("Cannot open file");
+        show_open_error(IDS_CANNOT_OPEN_FILE);
         ASSERT_TRUE(box.wait());
         EXPECT_EQ(box.seen().caption, "Cannot open file");
         EXPECT_EQ(box.seen().text, body);

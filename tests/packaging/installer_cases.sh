@@ -1,5 +1,3 @@
-    ends_with_line "$1\\${shortcuts[$name]}" <<<"$texts" ||
-      { echo "  $name does not open $1\\${shortcuts[$name]}; its texts: $texts"; ok=1; }
 #!/usr/bin/env bash
 # Silent install, upgrade and uninstall of the Windows installer under Wine.
 #

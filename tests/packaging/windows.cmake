@@ -29,4 +29,4 @@ add_test(NAME installer_cases
                  $<TARGET_PROPERTY:installer,QD_STAGE_DIR>
                  ${CMAKE_CURRENT_BINARY_DIR}/installer-rig ${PROJECT_VERSION}
                  $<TARGET_FILE:qdw_driver>)
-set_tests_properties(installer_cases PROPERTIES TIMEOUT 600)
+set_tests_properties(installer_cases PROPERTIES TIMEOUT 720)

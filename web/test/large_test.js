@@ -35,6 +35,33 @@ function largeLog(genlog, work) {
   return file;
 }
 
+// A gzip log of ZeroBytes of NUL bytes (no report) in one member, then a
+// member of 1 MiB more, kept between runs.
+const ZeroBytes = 1 << 30;
+const ProfileGrowthLimit = 32 << 20;
+function zerosLog(work) {
+  const file = path.join(work, 'zeros.log.gz');
+  if (!fs.existsSync(file)) {
+    execFileSync('sh', ['-c', 'head -c "$1" /dev/zero | gzip -1 >"$2.new" && head -c 1048576 /dev/zero | gzip >>"$2.new" && ' +
+                        'mv "$2.new" "$2"', 'sh', String(ZeroBytes), file]);
+  }
+  return file;
+}
+
+// The bytes of the files under dir.
+function treeBytes(dir) {
+  let total = 0;
+  for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+    const full = path.join(dir, entry.name);
+    try {
+      total += entry.isDirectory() ? treeBytes(full) : entry.isFile() ? fs.statSync(full).size : 0;
+    } catch {
+      // removed meanwhile
+    }
+  }
+  return total;
+}
+
 async function download(page, selector) {
   const [file] = await Promise.all([page.waitForEvent('download', {timeout: WaitMs}), page.click(selector)]);
   return fs.readFileSync(await file.path());
@@ -50,6 +77,7 @@ async function main() {
   const pageUrl = pathToFileURL(path.join(path.resolve(opts.page), 'index.html')).href;
 
   const {browser, stop} = await startBrowser(opts.work);
+  const profile = path.join(opts.work, 'chromium-profile');
   try {
     const context = await browser.newContext({acceptDownloads: true});
     const page = await context.newPage();
@@ -111,6 +139,30 @@ async function main() {
     check('a log cut short during the decode is reported', cut.status.startsWith('Cannot decode shrinking.log: cannot read the log') &&
           !cut.shown ? null : JSON.stringify(cut));
     fs.rmSync(shrinking);
+
+    // A gzip log that inflates to far more than its size: read as a stream,
+    // it leaves nothing in the browser's storage (the profile grows by no more
+    // than a few MiB while it is decoded).
+    const zeros = zerosLog(opts.work);
+    const profileBefore = treeBytes(profile);
+    let profilePeak = profileBefore;
+    await page.goto(pageUrl);
+    await chooseFiles(page, '#file', zeros);
+    const zerosDeadline = Date.now() + WaitMs;
+    while (Date.now() < zerosDeadline) {
+      profilePeak = Math.max(profilePeak, treeBytes(profile));
+      if (await page.evaluate(() => document.getElementById('progress-box').hidden))
+        break;
+      await sleep(100);
+    }
+    profilePeak = Math.max(profilePeak, treeBytes(profile));
+    const zerosStatus = await page.textContent('#status');
+    check(`${path.basename(zeros)} (${(ZeroBytes >> 20) + 1} MiB inflated) decoded`,
+          zerosStatus === `${path.basename(zeros)}: decoded.` ? null : JSON.stringify(zerosStatus));
+    const grown = profilePeak - profileBefore;
+    console.log(`(the profile grew by ${(grown / 1048576).toFixed(1)} MiB at most while the gzip log was decoded)`);
+    check('the browser\'s profile takes none of the inflated log', grown < ProfileGrowthLimit ? null
+          : `it grew by ${(grown / 1048576).toFixed(1)} MiB`);
 
     // Decoded to the end: what qd writes.
     await page.goto(pageUrl);

@@ -9,6 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const http = require('http');
 const zlib = require('zlib');
+const {spawnSync} = require('child_process');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
@@ -263,19 +264,43 @@ async function main() {
       gzNative.first = nativeAnswers(opts.qd, path.join(opts.examples, 'calls.log')).first;
       await compareShown(page, 'calls.log.gz', gzNative);
 
-      // A gzip log cut short: the page says it cannot decode it.
-      const cut = path.join(opts.work, 'generated', 'cut.log.gz');
-      const whole = zlib.gzipSync(fs.readFileSync(path.join(opts.examples, 'calls.log')));
-      fs.writeFileSync(cut, whole.subarray(0, whole.length - 12));
-      await page.goto(pageUrl);
-      await chooseFiles(page, '#file', cut);
-      await page.waitForFunction(() => document.getElementById('progress-box').hidden &&
-                                 document.getElementById('status').textContent.startsWith('Cannot decode'),
-                                 null, {timeout: WaitMs, polling: 50}).catch(() => {});
-      const said = await page.textContent('#status');
-      const shown = await page.$eval('#report', (section) => !section.hidden);
-      check('a gzip log cut short is refused', said.startsWith('Cannot decode cut.log.gz') && !shown ? null
-            : `status ${JSON.stringify(said)}, report shown: ${shown}`);
+      // gzip read as qd reads it: members one after another (an empty one
+      // among them); cut short, damaged, or with bytes after the last member,
+      // the reports before the damage and qd -all's message as the status.
+      const callsText = fs.readFileSync(path.join(opts.examples, 'calls.log'));
+      const half = callsText.indexOf(0x0a, callsText.length >> 1) + 1;
+      const whole = zlib.gzipSync(callsText);
+      const damaged = Buffer.from(whole);
+      damaged[damaged.length - 30] ^= 0x55;
+      const gzipCases = [
+        ['members.log.gz', Buffer.concat([zlib.gzipSync(callsText.subarray(0, half)), zlib.gzipSync(Buffer.alloc(0)),
+                                          zlib.gzipSync(callsText.subarray(half))])],
+        ['cut.log.gz', whole.subarray(0, whole.length - 12)],
+        ['cut-in-a-member.log.gz', whole.subarray(0, whole.length >> 1)],
+        ['damaged.log.gz', damaged],
+        ['after-the-end.log.gz', Buffer.concat([whole, Buffer.from('junk\n')])],
+        ['zeros-after-the-end.log.gz', Buffer.concat([whole, Buffer.alloc(16)])],
+      ];
+      for (const [name, bytes] of gzipCases) {
+        const file = path.join(opts.work, 'generated', name);
+        fs.writeFileSync(file, bytes);
+        const said = spawnSync(path.resolve(opts.qd), ['-all', name], {cwd: path.dirname(file), encoding: 'latin1'});
+        const message = said.stderr.trim() || `${name}: decoded.`;
+        await page.goto(pageUrl);
+        await chooseFiles(page, '#file', file);
+        await page.waitForFunction((status) => document.getElementById('progress-box').hidden &&
+                                   document.getElementById('status').textContent === status,
+                                   message, {timeout: WaitMs, polling: 50}).catch(() => {});
+        const status = await page.textContent('#status');
+        check(`${name}: the status says what qd -all says`, status === message ? null
+              : `status ${JSON.stringify(status)}, qd: ${JSON.stringify(message)}`);
+        // Plain qd leaves compressed input to the other modes: the default
+        // view is compared with qd on the text gzip(1) inflates before the damage.
+        const native = nativeAnswers(opts.qd, file);
+        native.first = spawnSync('sh', ['-c', 'gzip -dc 2>/dev/null | "$0"', path.resolve(opts.qd)],
+                                 {input: bytes, maxBuffer: 1 << 30}).stdout;
+        await compareShown(page, name, native);
+      }
 
       // Several logs at once: each one chosen in turn.
       await page.goto(pageUrl);

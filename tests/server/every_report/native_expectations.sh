@@ -8,6 +8,8 @@
 #   NAME.calls      `qd -calls +MDM <NAME` (read as standard input: no name line)
 #   NAME.why.all    `qd -all -why NAME` after its banner
 #   NAME.why.calls  `qd -calls -why <NAME`
+#   NAME.why.cells  each call's Why cell whole, from `qd -all -json -why <NAME`
+#                   (the table of -calls -why cuts it to its line)
 # The tests compare the automation object's answers on the same texts.
 #   native_expectations.sh NATIVE_QD EXAMPLES_DIR OUT_DIR
 set -euo pipefail
@@ -18,9 +20,11 @@ mkdir -p "$out"
 for name in calls.log v34-timestamped.log v90-plain.log bad-pairs.log; do
   cp "$examples/$name" "$out/$name"
 done
-# Stamps the default reading does not pass over, two calls.
+# Stamps the default reading does not pass over, three calls; the last has
+# notes alone among its findings.
 printf '[09:40:19] DIAG <2A4D3263 0=10 1=7 60=3C>\n[09:40:20] OK\n[09:41:19] DIAG <2A4D3263 0=10 1=4 60=3D>\n[09:41:20] OK\n' \
   >"$out/other-stamps.log"
+printf '[09:42:19] DIAG <2A4D3263 0=10 1=7 20=C 21=C 60=51>\n[09:42:20] OK\n' >>"$out/other-stamps.log"
 printf 'ATZ\nOK\nNO CARRIER\n' >"$out/none.log"
 # NUL bytes and 8-bit bytes before, inside and between answers.
 printf 'caf\xe9 \x00 log\n\xe4\xfc DIAG <2A4D3263 0=10 1=7\x00 60=3C>\nOK\n\x80\x81 x\x00y\n[\xa0] DIAG <2A4D3263 0=10 1=4 60=3D>\n' \
@@ -46,5 +50,9 @@ done
 for name in calls.log v34-timestamped.log v90-plain.log bad-pairs.log other-stamps.log none.log bytes.log; do
   "$qd" -all -why "$out/$name" | tail -n +4 >"$out/$name.why.all"
   "$qd" -calls -why <"$out/$name" >"$out/$name.why.calls"
+  "$qd" -all -json -why <"$out/$name" | jq -r 'select(.report != null) | (.findings // []) as $f
+    | if ($f | length) == 0 then "0"
+      else "\([$f[] | select(.weight != "note")] | length): \($f[0].weight): \($f[0].text)" end' \
+    >"$out/$name.why.cells"
 done
 echo "expectations written to $out"

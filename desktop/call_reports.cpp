@@ -1,46 +1,46 @@
 // One reading, told to the every-report text writer (with the findings'
-// lines when asked for), whose report boundaries are noted as it grows, and
-// to the call rows with their summary and findings cells.
+// lines when asked for) on an output of its own into the reports' text,
+// whose report boundaries are noted as it grows, and to the call rows with
+// their summary and findings cells.
 #include "call_reports.h"
 
+#include "call_table.h"
 #include "findings_text.h"
 #include "growing_report.h"
-#include "line_output.h"
+#include "report_formats.h"
 #include "reports.h"
-#include "text_report.h"
 
 namespace {
 
-class ViewWriter final : public ReportWriter {
+class ViewWriter final : public ForwardingWriter {
 public:
-    ViewWriter(CallReports& reports, bool findings)
-        : reports_(reports), findings_(findings), out_(findings ? static_cast<ReportWriter&>(withFindings_) : text_)
+    ViewWriter(CallReports& reports, bool findings, ReportWriter& text)
+        : ForwardingWriter(text), reports_(reports), findings_(findings)
     {
     }
 
-    bool wants_line_numbers() const override { return out_.wants_line_numbers(); }
     void begin_report(const ReportHead& head) override
     {
         reports_.spans.push_back({reports_.text.length, 0});
-        out_.begin_report(head);
+        inner().begin_report(head);
         builder_.begin(head);
         cell_.begin_report();
     }
     void message(LinePieces text, std::uint64_t line) override
     {
-        out_.message(text, line);
+        inner().message(text, line);
         builder_.message(text);
     }
     void row(const ReportRow& row, const DecodeSlots& slots) override
     {
-        out_.row(row, slots);
+        inner().row(row, slots);
         builder_.row(row);
         if (findings_)
             cell_.row(slots);
     }
     void end_report(const ReportHead& head) override
     {
-        out_.end_report(head);
+        inner().end_report(head);
         const CallRow& call = builder_.end(head);
         reports_.rows.push_back(call);
         if (findings_) {
@@ -53,33 +53,22 @@ public:
     }
     void end_input(std::uint64_t reports) override
     {
-        out_.end_input(reports);
+        inner().end_input(reports);
         reports_.summary = summary_.text();
     }
 
 private:
     CallReports& reports_;
     bool findings_;
-    ReportsTextWriter text_;
-    FindingsTextWriter withFindings_{text_};
-    ReportWriter& out_;
     ReportFindings cell_;   // for the table's cell; the text writer keeps its own
     CallRowBuilder builder_;
     CallSummary summary_;
 };
 
-// The text of the reading in progress: not the current report buffer, which
-// stays the window's (a reading may run beside the window's thread).
-ReportBuffer* collecting = nullptr;
-void collect_line(LinePieces pieces)
-{
-    if (collecting)
-        append_growing_to(*collecting, pieces);
-}
-
-// The text's buffer as the line sink's, for one reading.
+// Empties reports and reads into them; the text through its own output, so
+// that the reading touches nothing but reports and may run on any thread.
 template <typename Read>
-void read_into(CallReports& reports, bool findings, Read read)
+void read_into(CallReports& reports, bool findings, std::string_view prefix, Read read)
 {
     clear_report_buffer(reports.text);
     reports.spans.clear();
@@ -88,31 +77,23 @@ void read_into(CallReports& reports, bool findings, Read read)
     reports.whyNote.clear();
     reports.summary.clear();
     reports.readError = 0;
-    const LineSink previousSink = line_sink();
-    struct Restore {
-        LineSink sink;
-        ~Restore()
-        {
-            collecting = nullptr;
-            set_line_sink(sink);
-        }
-    } restore{previousSink};
-    collecting = &reports.text;
-    set_line_sink(collect_line);
-    ViewWriter writer(reports, findings);
+    GrowingReportOutput out(reports.text, prefix);
+    const auto text = make_report_writer(ReportFormat::Text, out, {.every = true, .findings = findings});
+    ViewWriter writer(reports, findings, *text);
     read(writer);
 }
 
 } // namespace
 
-void read_call_reports(std::string_view text, CallReports& reports, bool findings)
+void read_call_reports(std::string_view text, CallReports& reports, bool findings, std::string_view prefix)
 {
-    read_into(reports, findings, [&](ReportWriter& writer) { decode_text_reports(Reading::EveryReport, text, writer); });
+    read_into(reports, findings, prefix,
+              [&](ReportWriter& writer) { decode_text_reports(Reading::EveryReport, text, writer); });
 }
 
-void read_call_reports(std::FILE* stream, CallReports& reports, bool findings)
+void read_call_reports(std::FILE* stream, CallReports& reports, bool findings, std::string_view prefix)
 {
-    read_into(reports, findings, [&](ReportWriter& writer) {
+    read_into(reports, findings, prefix, [&](ReportWriter& writer) {
         DecodeSource source;
         source.stream = stream;
         decode_reports(Reading::EveryReport, source, writer);

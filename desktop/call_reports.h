@@ -32,11 +32,11 @@ struct CallReports {
     }
 };
 
-// Empties reports and fills it; with findings each report's text ends with
-// its findings, as `qd -all -why` writes them, and why is filled. May throw std::bad_alloc; text.linesLost
-// tells of lines that found no room. Uses the process-wide line sink for
-// the reading's time, not the current report buffer: it may run on a thread
-// of its own while no other decode runs.
-void read_call_reports(std::string_view text, CallReports& reports, bool findings);
+// Empties reports and fills it; every line carries prefix. With findings
+// each report's text ends with its findings, as `qd -all -why` writes them,
+// and why is filled. May throw std::bad_alloc; text.linesLost tells of lines
+// that found no room. The reading writes only into reports, so it may run on
+// a thread of its own while the window decodes into its own buffer.
+void read_call_reports(std::string_view text, CallReports& reports, bool findings, std::string_view prefix);
 // An open text stream, read to its end and left open.
-void read_call_reports(std::FILE* stream, CallReports& reports, bool findings);
+void read_call_reports(std::FILE* stream, CallReports& reports, bool findings, std::string_view prefix);
