@@ -27,11 +27,11 @@ struct Followed {
 
 void follow_one(Followed& f, SharedWriter& shared, ConsoleOutput& out)
 {
-    const auto say = [&](int error) {
+    const auto say = [&](const char* why) {
         const std::lock_guard<std::mutex> hold(shared.lock());
         out.flush();
         std::fflush(stdout);
-        std::fprintf(stderr, "cannot open file %s: %s (waiting for it)\n", f.log.name().c_str(), std::strerror(error));
+        std::fprintf(stderr, "cannot follow file %s: %s (waiting for it)\n", f.log.name().c_str(), why);
     };
     bool opened = false;
     while (f.log.open_next(say)) {

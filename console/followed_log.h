@@ -22,9 +22,10 @@ public:
     FollowedLog& operator=(const FollowedLog&) = delete;
 
     // Waits until the next generation can be read; false when the following
-    // ended first. An open that fails for another reason than a missing file
-    // is told to say once (its errno), and waited on like a missing file.
-    bool open_next(const std::function<void(int)>& say);
+    // ended first. An open that fails for another reason than a missing file,
+    // and a name that leads to no regular file, is told to say once (why),
+    // and waited on like a missing file.
+    bool open_next(const std::function<void(const char*)>& say);
 
     // The views of the current generation; empty (the end) once it has been
     // read and the log was truncated or replaced, or the following ended.
@@ -50,7 +51,7 @@ private:
     ino_t inode_ = 0;
     off_t position_ = 0;
     Change pending_ = Change::None;
-    int said_ = 0;           // the errno of an open already told
+    int said_ = 0;           // the errno of an open already told; -1: not a regular file
     bool drained_ = false;   // read once more after a replacement was seen
     ViewBuffer buffer_;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -74,7 +75,7 @@ void FollowedLog::wait()
     }
 }
 
-bool FollowedLog::open_next(const std::function<void(int)>& say)
+bool FollowedLog::open_next(const std::function<void(const char*)>& say)
 {
     buffer_.clear();
     drained_ = false;
@@ -89,9 +90,11 @@ bool FollowedLog::open_next(const std::function<void(int)>& say)
         fd_ = -1;
     }
     for (;;) {
-        fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not held up by a FIFO without a writer: it is refused below.
+        fd_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat info;
-        if (fd_ >= 0 && fstat(fd_, &info) == 0) {
+        const int error = fd_ < 0 ? errno : fstat(fd_, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : -1;
+        if (error == 0) {
             device_ = info.st_dev;
             inode_ = info.st_ino;
             position_ = 0;
@@ -101,9 +104,11 @@ bool FollowedLog::open_next(const std::function<void(int)>& say)
         if (fd_ >= 0) {
             close(fd_);
             fd_ = -1;
-        } else if (errno != ENOENT && errno != said_) {
-            said_ = errno;   // the log may still become readable
-            say(said_);
+        }
+        // Said once; the log may still become readable.
+        if (error != ENOENT && error != said_) {
+            said_ = error;
+            say(error < 0 ? "it is not a regular file" : std::strerror(error));
         }
         if (stopped())
             return false;

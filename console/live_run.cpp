@@ -10,6 +10,10 @@
 
 int run_live(const ConsoleOptions& options, ConsoleOutput& out)
 {
+    if (options.live.port && !options.files.empty()) {
+        std::fprintf(stderr, "--port reads the modem, not files: %s\n", options.files[0]);
+        return 1;
+    }
     if (options.live.port)
         return run_port(options, out);
     if (options.live.portSettings) {

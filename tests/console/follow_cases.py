@@ -127,6 +127,27 @@ def run_case(qd, name, made, steps, env, stop):
         shutil.rmtree(folder)
 
 
+def check_not_regular(qd, env):
+    """A name that leads to a FIFO is said once and waited on, without holding up the run."""
+    folder = Path(tempfile.mkdtemp(prefix="qd-follow-"))
+    try:
+        os.mkfifo(folder / "pipe")
+        (folder / "a.log").write_bytes(answer("0").encode())
+        proc = subprocess.Popen(qd + ["--follow", "-calls", "pipe", "a.log"], cwd=folder, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        out = Output(proc.stdout)
+        check(out.wait_for(lambda d: out_has(d, call(1, 1))), "qd --follow: a log beside a FIFO is followed", out.data)
+        proc.send_signal(signal.SIGINT)
+        status = proc.wait(DEADLINE)
+        err = proc.stderr.read()
+        check(status == 0 and err == b"cannot follow file pipe: it is not a regular file (waiting for it)\n",
+              "qd --follow: a FIFO said once, the run ended by SIGINT", "%s %r" % (status, err))
+        proc.stdout.close()
+        proc.stderr.close()
+    finally:
+        shutil.rmtree(folder)
+
+
 def cpu_seconds(pid):
     fields = Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -165,6 +186,7 @@ def main():
         env.pop("QD_FOLLOW_POLL", None) if env is ways[0] else None
         for i, (name, made, steps) in enumerate(CASES):
             run_case(qd, name, made, steps, env, signal.SIGTERM if i % 2 else signal.SIGINT)
+    check_not_regular(qd, ways[0])
     for env, way in zip(ways, ("inotify", "polled")):
         share = idle_cpu(qd, env)
         print("idle CPU while following three logs (%s): %.3f %%" % (way, share * 100))

@@ -292,6 +292,7 @@ REFUSED = [
     (["--port=/dev/null", "--command="], "Usage: "),
     (["--speed=9600"], "--speed, --flow, --command and --timeout go with --port=DEVICE"),
     (["--follow"], "--follow: name the log files to follow"),
+    (["--port=/dev/null", "a.log"], "--port reads the modem, not files: a.log"),
 ]
 
 
