@@ -2,21 +2,25 @@
 // that is truncated is read again from its start; one renamed away and made
 // anew (rotation) is read to its end and then followed under the name; one
 // that does not exist yet is waited for. Each of those starts a new
-// generation: a decode of its own, with lines counted from 1.
+// generation: a decode of its own, with lines counted from 1. The rules are
+// followed_log.cpp's; each system has its own file for the file calls and
+// the wait.
 #pragma once
 
 #include "file_blocks.h"
 #include "view_buffer.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <sys/types.h>
+
+class StopSignal;
 
 class FollowedLog final : public FileBlocks {
 public:
-    // stopFd becomes readable when the following ends. poll: wait by
-    // looking every second instead of through inotify.
-    FollowedLog(std::string name, int stopFd, bool poll);
+    // The following ends with stop. poll: wait by looking every second
+    // instead of through the system's notices of changes.
+    FollowedLog(std::string name, const StopSignal& stop, bool poll);
     ~FollowedLog();
     FollowedLog(const FollowedLog&) = delete;
     FollowedLog& operator=(const FollowedLog&) = delete;
@@ -37,21 +41,40 @@ public:
 
 private:
     enum class Change { None, Truncated, Replaced };
+    // Which file a name leads to.
+    struct Identity {
+        std::uint64_t volume = 0;
+        std::uint64_t file = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    // What opening the name gave: 0, an error number, or NotRegular.
+    static constexpr int NotRegular = -1;
+
     Change change() const;
+
+    // The system's part.
+    void start_watching();
+    void stop_watching();
     void wait();
-    void watch();
+    int open_file();                        // sets file_ and identity_ on success
+    void close_file();
+    bool rewind_file();
+    std::int64_t read_file(char* to, std::size_t size);   // < 0: failed
+    std::int64_t file_size() const;         // < 0: unknown
+    bool name_identity(Identity& identity) const;
+    static const char* error_text(int error);
+    static bool missing(int error);
 
     std::string name_;
-    int stopFd_;
+    const StopSignal& stop_;
     bool poll_;
-    int notify_ = -1;    // inotify, watching the log's folder
+    int notify_ = -1;         // Linux: inotify, watching the log's folder
     int watch_ = -1;
-    int fd_ = -1;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
-    off_t position_ = 0;
+    std::intptr_t file_ = -1; // the descriptor or handle of the file read; -1: none
+    Identity identity_;
+    std::int64_t position_ = 0;
     Change pending_ = Change::None;
-    int said_ = 0;           // the errno of an open already told; -1: not a regular file
-    bool drained_ = false;   // read once more after a replacement was seen
+    int said_ = 0;            // what opening gave that was already told
+    bool drained_ = false;    // read once more after a replacement was seen
     ViewBuffer buffer_;
 };

@@ -9,22 +9,14 @@
 #include "modem_answer.h"
 #include "port_answer.h"
 #include "report_output.h"
+#include "stop_signal.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-BOOL WINAPI on_console_stop(DWORD)
-{
-    interrupted.store(true);
-    return TRUE;
-}
 
 // The system's text for an error, without its line end.
 std::string system_text(DWORD error)
@@ -50,7 +42,7 @@ public:
     // Says why on standard error when it fails.
     bool open_port(const char* device, const LiveOptions& live);
     bool send(std::string_view text);
-    Heard read_answer(unsigned timeout, ModemAnswer& answer, DWORD& error);
+    Heard read_answer(unsigned timeout, const StopSignal& stop, ModemAnswer& answer, DWORD& error);
 
 private:
     void close_port();
@@ -136,13 +128,13 @@ bool ComPort::send(std::string_view text)
            written == text.size();
 }
 
-Heard ComPort::read_answer(unsigned timeout, ModemAnswer& answer, DWORD& error)
+Heard ComPort::read_answer(unsigned timeout, const StopSignal& stop, ModemAnswer& answer, DWORD& error)
 {
     const ULONGLONG silence = static_cast<ULONGLONG>(timeout) * 1000;
     ULONGLONG deadline = GetTickCount64() + silence;
     char bytes[4096];
     for (;;) {
-        if (interrupted.load())
+        if (stop.stopped())
             return Heard::Stopped;
         DWORD got = 0;
         if (!ReadFile(handle_, bytes, sizeof bytes, &got, nullptr)) {
@@ -179,10 +171,7 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
     }
     static char lines[1 << 16];
     out.collect(lines, false);
-    SetConsoleCtrlHandler(on_console_stop, TRUE);
-    struct Unhook {
-        ~Unhook() { SetConsoleCtrlHandler(on_console_stop, FALSE); }
-    } unhook;
+    StopSignal stop;
 
     ComPort port;
     if (!port.open_port(device, live))
@@ -193,6 +182,6 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
     }
     ModemAnswer answer(live.command);
     DWORD error = 0;
-    const Heard heard = port.read_answer(live.timeout, answer, error);
+    const Heard heard = port.read_answer(live.timeout, stop, answer, error);
     return finish_answer(heard, answer, options, out, system_text(error).c_str());
 }

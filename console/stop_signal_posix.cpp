@@ -3,6 +3,7 @@
 #include "stop_signal.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +19,7 @@ constexpr int Signals[2] = {SIGINT, SIGTERM};
 extern "C" void on_stop(int number)
 {
     const int saved = errno;
-    caught.store(number);
+    caught.store(number);   // which one, for a debugger
     const char byte = 1;
     (void)!write(stopPipe[1], &byte, 1);
     errno = saved;
@@ -50,4 +51,9 @@ int StopSignal::descriptor() const { return stopPipe[0]; }
 
 bool StopSignal::stopped() const { return caught.load() != 0; }
 
-int StopSignal::signal_number() { return caught.load(); }
+bool StopSignal::sleep(unsigned ms) const
+{
+    pollfd stop{.fd = stopPipe[0], .events = POLLIN, .revents = 0};
+    ::poll(&stop, 1, static_cast<int>(ms));
+    return stopped();
+}

@@ -11,6 +11,10 @@ inotify and through the look every second (QD_FOLLOW_POLL=1). Then the CPU
 time that qd takes over idle seconds, which must be small: no busy waiting.
 
     python3 tests/console/follow_cases.py --qd build/native/bin/qd
+    python3 tests/console/follow_cases.py --qd build/windows/bin/qd.exe --emulator wine
+
+qd.exe under Wine looks every second, and is ended by SIGINT, which Wine
+hands to it as Ctrl-C.
 """
 
 import argparse
@@ -86,12 +90,15 @@ CASES = [
 ]
 
 
+emulator = None   # set for qd.exe under Wine
+
+
 def out_has(out, pattern):
-    return re.search(pattern.encode(), out, re.M) is not None
+    return re.search(pattern.encode(), out.replace(b"\r\n", b"\n"), re.M) is not None
 
 
 def run_case(qd, name, made, steps, env, stop):
-    what = "qd --follow -calls: %s (%s, %s)" % (name, "polled" if "QD_FOLLOW_POLL" in env else "inotify",
+    what = "qd --follow -calls: %s (%s, %s)" % (name, "polled" if "QD_FOLLOW_POLL" in env or emulator else "inotify",
                                                  signal.Signals(stop).name)
     folder = Path(tempfile.mkdtemp(prefix="qd-follow-"))
     try:
@@ -117,7 +124,7 @@ def run_case(qd, name, made, steps, env, stop):
         status = proc.wait(DEADLINE)
         out.thread.join(DEADLINE)
         check(status == 0, what + ": status 0 after the signal", "%s %s" % (status, proc.stderr.read()))
-        check(re.search(rb"^\d+ calls?: ", out.data, re.M) is not None, what + ": the summary at the end", out.data)
+        check(out_has(out.data, r"^\d+ calls?: "), what + ": the summary at the end", out.data)
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -139,7 +146,7 @@ def check_not_regular(qd, env):
         check(out.wait_for(lambda d: out_has(d, call(1, 1))), "qd --follow: a log beside a FIFO is followed", out.data)
         proc.send_signal(signal.SIGINT)
         status = proc.wait(DEADLINE)
-        err = proc.stderr.read()
+        err = proc.stderr.read().replace(b"\r\n", b"\n")
         check(status == 0 and err == b"cannot follow file pipe: it is not a regular file (waiting for it)\n",
               "qd --follow: a FIFO said once, the run ended by SIGINT", "%s %r" % (status, err))
         proc.stdout.close()
@@ -179,15 +186,21 @@ def idle_cpu(qd, env, seconds=3.0):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qd", required=True)
+    parser.add_argument("--emulator", help="runs qd.exe through it (Wine)")
     args = parser.parse_args()
-    qd = [os.path.abspath(args.qd)]
-    ways = [dict(os.environ), dict(os.environ, QD_FOLLOW_POLL="1")]
+    global emulator
+    emulator = args.emulator
+    qd = ([emulator] if emulator else []) + [os.path.abspath(args.qd)]
+    base = dict(os.environ)
+    base.pop("QD_FOLLOW_POLL", None)
+    ways = [base] if emulator else [base, dict(base, QD_FOLLOW_POLL="1")]
+    names = ("polled",) if emulator else ("inotify", "polled")
     for env in ways:
-        env.pop("QD_FOLLOW_POLL", None) if env is ways[0] else None
         for i, (name, made, steps) in enumerate(CASES):
-            run_case(qd, name, made, steps, env, signal.SIGTERM if i % 2 else signal.SIGINT)
-    check_not_regular(qd, ways[0])
-    for env, way in zip(ways, ("inotify", "polled")):
+            run_case(qd, name, made, steps, env, signal.SIGTERM if i % 2 and not emulator else signal.SIGINT)
+    if not emulator:   # Wine's FIFOs are no Windows pipes
+        check_not_regular(qd, ways[0])
+    for env, way in zip(ways, names):
         share = idle_cpu(qd, env)
         print("idle CPU while following three logs (%s): %.3f %%" % (way, share * 100))
         # A generous bound: busy waiting takes a whole CPU.

@@ -306,13 +306,12 @@ def check_refused(qd, lockdir):
 
 
 def check_windows(qd):
-    """A port that is not there, and what qd.exe does not have yet."""
+    """A port that is not there, and --follow on a port, which qd.exe does not have yet."""
     link = Path(os.environ["WINEPREFIX"]) / "dosdevices" / "com8"
     if link.is_symlink():
         link.unlink()
     for args, message in [(["--port=COM8"], rb"cannot open port COM8: "),
-                          (["--port=COM9", "--follow"], rb"--port with --follow is not in this build yet"),
-                          (["--follow", "a.log"], rb"--follow is not in this build yet")]:
+                          (["--port=COM9", "--follow"], rb"--port with --follow is not in this build yet")]:
         got = subprocess.run(qd + args, capture_output=True, timeout=60)
         check(got.returncode == 1 and re.search(message, got.stderr) and got.stdout == b"",
               "qd.exe %s: status 1 and its message" % " ".join(args), got.stderr)

@@ -1,4 +1,4 @@
-// Following logs on POSIX systems: a thread for each log decodes it as it
+// Following logs: a thread for each log decodes it as it
 // grows, every report goes to one writer, whole and at once, and a signal
 // ends every decode at the end of what has been read.
 #include "follow.h"
@@ -72,7 +72,7 @@ int run_follow(const ConsoleOptions& given, ConsoleOutput& out)
     SharedWriter shared(format.writer());
     std::vector<std::unique_ptr<Followed>> logs;
     for (const char* name : options.files)
-        logs.emplace_back(new Followed{FollowedLog(name, stop.descriptor(), poll), SharedWriter::Feed(shared, name)});
+        logs.emplace_back(new Followed{FollowedLog(name, stop, poll), SharedWriter::Feed(shared, name)});
     std::vector<std::thread> threads;
     for (auto& f : logs)
         threads.emplace_back(follow_one, std::ref(*f), std::ref(shared), std::ref(out));
