@@ -59,3 +59,26 @@ int finish_answer(Heard heard, const ModemAnswer& answer, const ConsoleOptions& 
     format.finish();
     return status;
 }
+
+int follow_answers(const ConsoleOptions& given, ConsoleOutput& out, PortReading& port)
+{
+    ConsoleOptions options = given;
+    options.allReports = true;
+    const char* device = options.live.port;
+    FormatWriter format(options, out);
+    if (options.format == ReportFormat::Text)
+        write_banner(format.lines());
+    format.begin_live();
+    if (options.live.commandGiven && !port.send(std::string(options.live.command) + '\r')) {
+        say_not_sent(device, port.problem().c_str());
+        return 1;
+    }
+    DecodeSource source{.blocks = &port};
+    format.decode(source, device);
+    format.finish();
+    if (port.error() != 0) {
+        std::fprintf(stderr, "cannot read port %s: %s\n", device, port.problem().c_str());
+        return 1;
+    }
+    return 0;
+}

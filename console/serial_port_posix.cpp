@@ -5,13 +5,10 @@
 // port's settings come back and the lock goes.
 #include "serial_port.h"
 
-#include "banner.h"
 #include "console_options.h"
-#include "file_blocks.h"
 #include "modem_answer.h"
 #include "port_answer.h"
 #include "port_lock.h"
-#include "report_format.h"
 #include "report_output.h"
 #include "stop_signal.h"
 #include "view_buffer.h"
@@ -167,16 +164,16 @@ bool Port::send(std::string_view text, int stopFd, unsigned timeout)
     return true;
 }
 
-// The port's bytes as the views of a log, for --port --follow: read as they
-// come until the run is stopped.
-class PortBlocks final : public FileBlocks {
+// The port's bytes as the views of a log, for --port --follow.
+class PortBlocks final : public PortReading {
 public:
-    PortBlocks(int fd, int stopFd) : fd_(fd), stopFd_(stopFd) {}
+    PortBlocks(Port& port, int stopFd, unsigned timeout) : port_(port), stopFd_(stopFd), timeout_(timeout) {}
 
     std::string_view advance(std::size_t used, std::size_t want) override
     {
         for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
-            pollfd waits[2] = {{.fd = stopFd_, .events = POLLIN, .revents = 0}, {.fd = fd_, .events = POLLIN, .revents = 0}};
+            pollfd waits[2] = {{.fd = stopFd_, .events = POLLIN, .revents = 0},
+                               {.fd = port_.fd(), .events = POLLIN, .revents = 0}};
             if (poll(waits, 2, -1) < 0 && errno != EINTR) {
                 error_ = errno;
                 atEnd_ = true;
@@ -185,23 +182,36 @@ public:
             } else if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
                 std::size_t size = 0;
                 char* to = buffer_.room(size);
-                const ssize_t got = read(fd_, to, size);
-                if (got > 0)
+                const ssize_t got = read(port_.fd(), to, size);
+                if (got > 0) {
                     buffer_.added(static_cast<std::size_t>(got));
-                else if (got == 0 || (errno != EAGAIN && errno != EINTR))
-                    atEnd_ = true;   // the device went away (a USB adapter pulled out)
+                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    error_ = got == 0 ? EIO : errno;   // the device went away (a USB adapter pulled out)
+                    atEnd_ = true;
+                }
             }
         }
         return buffer_.view();
     }
     int error() const override { return error_; }
 
+    bool send(std::string_view text) override
+    {
+        if (port_.send(text, stopFd_, timeout_))
+            return true;
+        sendError_ = errno != 0 ? errno : ETIMEDOUT;
+        return false;
+    }
+    std::string problem() const override { return std::strerror(error_ != 0 ? error_ : sendError_); }
+
 private:
-    int fd_;
+    Port& port_;
     int stopFd_;
+    unsigned timeout_;
     ViewBuffer buffer_;
     bool atEnd_ = false;
     int error_ = 0;
+    int sendError_ = 0;
 };
 
 // Reads until the answer ends, the modem is silent for the timeout, or the
@@ -240,34 +250,6 @@ Heard read_answer(int fd, int stopFd, unsigned timeout, ModemAnswer& answer)
     }
 }
 
-// Every answer the modem sends, until SIGINT or SIGTERM.
-int follow_port(const ConsoleOptions& given, ConsoleOutput& out, Port& port, const StopSignal& stop)
-{
-    ConsoleOptions options = given;
-    options.allReports = true;
-    const char* device = options.live.port;
-    FormatWriter format(options, out);
-    if (options.format == ReportFormat::Text)
-        write_banner(format.lines());
-    format.begin_live();
-    if (options.live.commandGiven) {
-        const std::string command = std::string(options.live.command) + '\r';
-        if (!port.send(command, stop.descriptor(), options.live.timeout)) {
-            say("cannot send the command to port %s: %s\n", device, std::strerror(errno));
-            return 1;
-        }
-    }
-    PortBlocks blocks(port.fd(), stop.descriptor());
-    DecodeSource source{.blocks = &blocks};
-    format.decode(source, device);
-    format.finish();
-    if (blocks.error() != 0) {
-        say("cannot read port %s: %s\n", device, std::strerror(blocks.error()));
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int run_port(const ConsoleOptions& options, ConsoleOutput& out)
@@ -303,8 +285,10 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
     Port port;
     if (!port.open_port(device, live))
         return 1;
-    if (live.follow)
-        return follow_port(options, out, port, stop);
+    if (live.follow) {
+        PortBlocks reading(port, stop.descriptor(), live.timeout);
+        return follow_answers(options, out, reading);
+    }
 
     const std::string command = std::string(live.command) + '\r';
     if (!port.send(command, stop.descriptor(), live.timeout)) {

@@ -10,6 +10,7 @@
 #include "port_answer.h"
 #include "report_output.h"
 #include "stop_signal.h"
+#include "view_buffer.h"
 
 #include <windows.h>
 
@@ -42,6 +43,7 @@ public:
     // Says why on standard error when it fails.
     bool open_port(const char* device, const LiveOptions& live);
     bool send(std::string_view text);
+    HANDLE handle() const { return handle_; }
     Heard read_answer(unsigned timeout, const StopSignal& stop, ModemAnswer& answer, DWORD& error);
 
 private:
@@ -159,16 +161,55 @@ Heard ComPort::read_answer(unsigned timeout, const StopSignal& stop, ModemAnswer
     }
 }
 
+// The port's bytes as the views of a log, for --port --follow: each read
+// gives up after a tenth of a second, when the stop is looked at.
+class ComBlocks final : public PortReading {
+public:
+    ComBlocks(ComPort& port, const StopSignal& stop) : port_(port), stop_(stop) {}
+
+    std::string_view advance(std::size_t used, std::size_t want) override
+    {
+        for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
+            if (stop_.stopped()) {
+                atEnd_ = true;
+                break;
+            }
+            std::size_t size = 0;
+            char* to = buffer_.room(size);
+            DWORD got = 0;
+            if (!ReadFile(port_.handle(), to, static_cast<DWORD>(size), &got, nullptr)) {
+                error_ = GetLastError();
+                atEnd_ = true;
+            }
+            buffer_.added(got);
+        }
+        return buffer_.view();
+    }
+    int error() const override { return error_ != 0 ? 1 : 0; }
+
+    bool send(std::string_view text) override
+    {
+        if (port_.send(text))
+            return true;
+        error_ = GetLastError();
+        return false;
+    }
+    std::string problem() const override { return system_text(error_); }
+
+private:
+    ComPort& port_;
+    const StopSignal& stop_;
+    ViewBuffer buffer_;
+    bool atEnd_ = false;
+    DWORD error_ = 0;
+};
+
 } // namespace
 
 int run_port(const ConsoleOptions& options, ConsoleOutput& out)
 {
     const char* device = options.live.port;
     const LiveOptions& live = options.live;
-    if (live.follow) {
-        std::fprintf(stderr, "--port with --follow is not in this build yet: use the Linux build\n");
-        return 1;
-    }
     static char lines[1 << 16];
     out.collect(lines, false);
     StopSignal stop;
@@ -176,6 +217,10 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
     ComPort port;
     if (!port.open_port(device, live))
         return 1;
+    if (live.follow) {
+        ComBlocks reading(port, stop);
+        return follow_answers(options, out, reading);
+    }
     if (!port.send(std::string(live.command) + '\r')) {
         say_not_sent(device, system_text(GetLastError()).c_str());
         return 1;

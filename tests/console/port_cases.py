@@ -306,30 +306,32 @@ def check_refused(qd, lockdir):
 
 
 def check_windows(qd):
-    """A port that is not there, and --follow on a port, which qd.exe does not have yet."""
+    """A port that is not there."""
     link = Path(os.environ["WINEPREFIX"]) / "dosdevices" / "com8"
     if link.is_symlink():
         link.unlink()
-    for args, message in [(["--port=COM8"], rb"cannot open port COM8: "),
-                          (["--port=COM9", "--follow"], rb"--port with --follow is not in this build yet")]:
+    for args, message in [(["--port=COM8"], rb"cannot open port COM8: ")]:
         got = subprocess.run(qd + args, capture_output=True, timeout=60)
         check(got.returncode == 1 and re.search(message, got.stderr) and got.stdout == b"",
               "qd.exe %s: status 1 and its message" % " ".join(args), got.stderr)
 
 
-def check_follow(qd, lockdir):
-    master, slave = pty.openpty()
-    name = os.ttyname(slave)
-    before = termios.tcgetattr(slave)
+def check_follow(qd, lockdir, command):
+    """--port --follow: answers written later by "another program"; with
+    --command, the first answer is the modem's to qd's own command."""
+    modem = Modem() if command else Modem(command=b"no command is sent")
+    master, name = modem.master, modem.name
+    before = modem.settings()
     env = dict(os.environ, QD_LOCK_DIR=str(lockdir))
-    proc = subprocess.Popen(qd + ["--port=" + name, "--follow", "-calls"], env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+    args = ["--port=" + name, "--follow", "-calls"] + (["--command=AT+QDIAG"] if command else [])
+    proc = subprocess.Popen(qd + args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out = Output(proc.stdout)
-    what = "qd --port --follow -calls"
+    what = "qd " + " ".join(args)
     try:
         check(out.wait_for(lambda d: d.startswith(b"   #   Line")), what + ": the header at once", out.data)
         for n in (1, 2):
-            os.write(master, b"\r\n".join(ANSWER) + b"\r\n\r\nOK\r\n")
+            if n > 1 or not command:
+                os.write(master, b"\r\n".join(ANSWER) + b"\r\n\r\nOK\r\n")
             check(out.wait_for(lambda d: re.search(rb"^ +%d +\d+ " % n, d, re.M)), "%s: answer %d out" % (what, n),
                   out.data)
         os.write(master, ANSWER[0] + b"\r\n")   # cut by the signal
@@ -337,18 +339,17 @@ def check_follow(qd, lockdir):
         proc.send_signal(signal.SIGINT)
         status = proc.wait(DEADLINE)
         out.thread.join(DEADLINE)
-        check(status == 0 and re.search(rb"^ +3 .*no OK\n3 calls: .*1 without OK", out.data, re.M),
+        check(status == 0 and re.search(rb"^ +3 .*no OK\n3 calls: .*1 without OK", lines_of(out.data), re.M),
               what + ": the cut answer and the summary after SIGINT", "%s %s" % (status, out.data))
-        check(termios.tcgetattr(slave) == before and not any(lockdir.iterdir()),
-              what + ": settings back, lock removed")
+        check(modem.settings() == before and not any(lockdir.iterdir()), what + ": settings back, lock removed")
+        check((modem.heard == b"AT+QDIAG\r") == command, what + ": the command sent only when given", modem.heard)
     finally:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
         proc.stdout.close()
         proc.stderr.close()
-        os.close(master)
-        os.close(slave)
+        modem.shut()
 
 
 def main():
@@ -370,7 +371,8 @@ def main():
         else:
             check_locks(qd, lockdir)
             check_refused(qd, lockdir)
-            check_follow(qd, lockdir)
+        for command in (False, True):
+            check_follow(qd, lockdir, command)
     finally:
         shutil.rmtree(folder)
     print("%d checks, %d failed" % (checked, len(failures)))
