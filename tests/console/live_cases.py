@@ -9,6 +9,11 @@ before the input (the banner, the CSV header) must be there before any of it.
 The whole output is then compared with a decode of the same log from a file.
 
     python3 tests/console/live_cases.py --qd build/native/bin/qd
+    python3 tests/console/live_cases.py --qd build/windows/bin/qd.exe --emulator wine \
+        --feeder build/windows/bin/pipe_feeder.exe
+
+Under Wine the host's pipes are not Windows pipes: qd.exe is fed through one
+that pipe_feeder.exe makes, and its CR LF lines are compared as they are.
 """
 
 import argparse
@@ -96,9 +101,9 @@ def shown(pattern, number, data):
     return re.search((pattern % number).encode(), data, re.M) is not None
 
 
-def run_mode(qd, args, pattern, before, every):
+def run_mode(qd, feeder, args, pattern, before, every, alone):
     what = "qd %s < slow pipe" % " ".join(args)
-    proc = subprocess.Popen(qd + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(feeder + qd + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out = Output(proc.stdout)
     try:
         if before is not None:
@@ -129,7 +134,7 @@ def run_mode(qd, args, pattern, before, every):
             f.write(log.encode())
         try:
             with open(f.name, "rb") as whole:
-                want = subprocess.run(qd + args, stdin=whole, capture_output=True, timeout=60).stdout
+                want = subprocess.run(alone + args, stdin=whole, capture_output=True, timeout=60).stdout
         finally:
             os.unlink(f.name)
         check(out.data == want, what + ": the same output as from a file", "got:\n%r\nwant:\n%r" % (out.data, want))
@@ -147,9 +152,16 @@ def run_mode(qd, args, pattern, before, every):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qd", required=True)
+    parser.add_argument("--emulator", help="runs qd.exe through it (Wine)")
+    parser.add_argument("--feeder", help="the Windows program that feeds qd.exe through a Windows pipe")
     args = parser.parse_args()
+    qd = [os.path.abspath(args.qd)]
+    feeder = []
+    if args.emulator:
+        feeder = [args.emulator, os.path.abspath(args.feeder)]
+        qd_alone = [args.emulator] + qd
     for mode in MODES:
-        run_mode([args.qd], *mode)
+        run_mode(qd, feeder, *mode, alone=qd_alone if args.emulator else qd)
     print("%d checks, %d failed" % (checked, len(failures)))
     for f in failures:
         print("FAIL: " + f)
