@@ -354,6 +354,11 @@ class Bench:
                     ("qd -all -json FILE", [self.qd, "-all", "-json", path], None, None),
                     ("qd -calls FILE", [self.qd, "-calls", path], None, None),
                     ("qd -csv FILE", [self.qd, "-csv", path], None, None),
+                    ("qd -summary FILE", [self.qd, "-summary", path], None, None),
+                    ("qd -summary --by=day", [self.qd, "-summary", "--by=day", path], None, None),
+                    ("qd --html FILE", [self.qd, "--html", path], None, None),
+                    ("qd -calls --failed FILE", [self.qd, "-calls", "--failed", path], None, None),
+                    ("qd -csv --sort=rate", [self.qd, "-csv", "--sort=rate", path], None, None),
                     ("qd -all <FILE", [self.qd, "-all"], ("file", path), None),
                     ("cat FILE | qd -all", [self.qd, "-all"], ("pipe", path), None),
                     ("qd -all FILE.gz", [self.qd, "-all", gz], None, None),
@@ -369,9 +374,12 @@ class Bench:
                     median["qd -all FILE"] / median["cat FILE"])
         self.figure("qd -all -json / qd -all, log with %s reports" % thousands(reports),
                     median["qd -all -json FILE"] / median["qd -all FILE"])
-        for mode in ("-calls", "-csv"):
+        for mode in ("-calls", "-csv", "-summary", "--html", "-calls --failed"):
             self.figure("qd %s / qd -all -json, log with %s reports" % (mode, thousands(reports)),
                         median["qd %s FILE" % mode] / median["qd -all -json FILE"])
+        for mode in ("-summary --by=day", "-csv --sort=rate"):
+            self.figure("qd %s / qd -all -json, log with %s reports" % (mode, thousands(reports)),
+                        median["qd %s" % mode] / median["qd -all -json FILE"])
         self.figure("qd -all FILE.gz / zcat FILE.gz | qd -all, log with %s reports" % thousands(reports),
                     median["qd -all FILE.gz"] / median["zcat FILE.gz | qd -all"])
         rss = {}

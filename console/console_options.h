@@ -1,6 +1,7 @@
 // The console program's command line.
 #pragma once
 
+#include "call_choice.h"
 #include "live_options.h"
 #include "report_formats.h"
 
@@ -18,6 +19,10 @@ struct ConsoleOptions {
     bool allReports = false;               // -all: every report of the input
     bool why = false;                      // -why: each report's findings
     ReportFormat format = ReportFormat::Text;
+    ReportFormat summaryForm = ReportFormat::Text;   // -summary with -csv or -json
+    CallChoice calls;                      // the filter, --sort, --by, --line, --year
+    bool callOptions = false;              // any of those was given
+    bool byGiven = false;                  // --by
     bool help = false;                     // --help
     bool version = false;                  // --version
     ColorChoice color = ColorChoice::Auto; // --color=auto|never|always
@@ -30,7 +35,7 @@ struct ConsoleOptions {
 
     // The modes beyond the default decode, which take several files and keep
     // standard output for reports alone.
-    bool report_mode() const { return allReports || format != ReportFormat::Text || live.wanted(); }
+    bool report_mode() const { return allReports || format != ReportFormat::Text || callOptions || live.wanted(); }
     // The one file of the default decode; nullptr: standard input.
     const char* input_file() const
     {

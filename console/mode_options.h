@@ -7,3 +7,6 @@
 #include <string_view>
 
 Taken take_mode_option(std::string_view argument, ConsoleOptions& options);
+// Why the options of the calls listed do not fit the mode chosen; nullptr
+// when they do. Asked once the whole command line is read.
+const char* call_options_refusal(const ConsoleOptions& options);

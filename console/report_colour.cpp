@@ -79,7 +79,7 @@ void ColourOutput::put_line(std::string_view prefix, LinePieces pieces)
 {
     bool coloured = !colour_.empty();
     if (coloured && !onlyLine_.empty())
-        coloured = pieces.size() == 1 && pieces[0].starts_with(onlyLine_);
+        coloured = pieces.size() == 1 && is_call_table_line(pieces[0], onlyLine_);
     line_.assign({prefix});
     if (coloured)
         line_.push_back(colour_);

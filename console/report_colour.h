@@ -23,8 +23,9 @@ public:
     ColourOutput(LineOutput& inner, std::string_view prefix) : LineOutput(prefix), inner_(inner) {}
 
     // The lines from now on are put between start and the colour's end
-    // (nothing for an empty start); with onlyLine, just a line that begins
-    // with onlyLine, whose storage the caller keeps.
+    // (nothing for an empty start); with onlyLine, just the call table's line
+    // that begins with onlyLine (also after a File column), whose storage the
+    // caller keeps.
     void set_colour(std::string_view start, std::string_view onlyLine = {})
     {
         colour_ = start;

@@ -8,11 +8,13 @@
 #include "command_line.h"
 #include "compressed_input.h"
 #include "console_options.h"
+#include "file_time.h"
 #include "gzip_blocks.h"
 #include "input_file.h"
 #include "live_run.h"
 #include "live_input.h"
 #include "log_file.h"
+#include "mode_options.h"
 #include "prefix_options.h"
 #include "product_facts.h"
 #include "report_format.h"
@@ -32,7 +34,7 @@ namespace {
 
 constexpr std::string_view HelpHead[] = {
     UsageLine,
-    "       #qd [-all] [-json | -csv | -calls] [--color=WHEN] [prefix] [file...]",
+    "       #qd [-all] [-json | -csv | -calls | -summary] [option] [prefix] [file...]",
     "Decodes the modem's diagnostics answers in a log (gzip-compressed or not).",
     "  +TEXT            put TEXT and a space in front of every line of a text report",
     "  -prefix TEXT     the same, TEXT taken from the next argument as it is",
@@ -40,6 +42,15 @@ constexpr std::string_view HelpHead[] = {
     "  -all, --all      every report of each log, not only the first",
 };
 constexpr std::string_view HelpTail[] = {
+    "  --by=GROUP       -summary by file, line, day, cause or finding",
+    "  --line=REGEX     the line of a file name: REGEX's first group (--by=line)",
+    "  --failed         only the calls that FAILED",
+    "  --cause=CAUSE    only the calls of CAUSE as -calls writes it, or its code",
+    "  --since=DATE     only the calls on or after DATE (YYYY-MM-DD)",
+    "  --until=DATE     only the calls on or before DATE",
+    "  --finding=RULE   only the calls with a finding of RULE (-json -why)",
+    "  --sort=KEY       -calls, -csv, -summary by time, file, rate or cause",
+    "  --year=YYYY      the year of a time stamp that has none",
     "  -why, --why      each report's findings: why the call was slow or ended",
     "  --color=WHEN     colour of -all, -calls: auto (on a terminal), never, always",
     "  -f, --follow     wait for more at the end of each file, like tail -F",
@@ -49,8 +60,9 @@ constexpr std::string_view HelpTail[] = {
     "  -h, -?, ?        the usage line alone",
     "  --help           this help",
     "  --version        the product and its version",
-    "With -all, -json, -csv or -calls: several files, standard output holds only",
-    "reports, messages go to standard error, and the status is 1 if any file failed.",
+    "With -all, -json, -csv, -calls or -summary: several files, standard output",
+    "holds only reports, messages go to standard error, and the status is 1 if",
+    "any file failed.",
 };
 // Where the text of an option's help line begins.
 constexpr std::size_t HelpColumn = 19;
@@ -76,8 +88,11 @@ void write_help()
     for (const ReportFormatRow& format : ReportFormats) {
         if (format.help.empty())
             continue;
-        std::string line = "  -";
-        line.append(format.name).append(", --").append(format.name);
+        // A word that begins with 'h' after a single dash asks for help.
+        std::string line = "  ";
+        if (!format.name.starts_with('h'))
+            line.append("-").append(format.name).append(", ");
+        line.append("--").append(format.name);
         line.resize(std::max(line.size() + 2, HelpColumn), ' ');
         line += format.help;
         const std::string_view text = line;
@@ -194,7 +209,10 @@ void Run::decode_open(std::FILE* input, const char* name)
             source.blocks = live.emplace(input).blocks();
     }
     const bool named = name && (options_.format != ReportFormat::Text || name_in_text(name));
-    if (format_.decode(source, named ? name : "") != 0)
+    LocalTime changed;
+    if (name && !file_local_time(input, changed))
+        changed = {};
+    if (format_.decode(source, named ? name : "", changed) != 0)
         status_ = 1;
     if (source.readError != 0) {
         const char* why = std::strerror(source.readError);
@@ -229,11 +247,15 @@ int run_reports(const ConsoleOptions& options)
     }
     // The prefix belongs to text reports; JSON and CSV lines carry none.
     std::string_view prefix;
-    if (!options.accepted || (format_row(options.format).textLines && options.prefixText &&
-                              !make_prefix_text(options.prefixText, prefix_storage(), prefix))) {
+    const char* callRefusal = options.accepted ? call_options_refusal(options) : nullptr;
+    if (!options.accepted || callRefusal ||
+        (output_row(options).textLines && options.prefixText &&
+         !make_prefix_text(options.prefixText, prefix_storage(), prefix))) {
         if (options.refusal) {
             std::fprintf(stderr, options.refusal, options.refused);
             std::fputc('\n', stderr);
+        } else if (callRefusal) {
+            std::fprintf(stderr, "%s\n", callRefusal);
         }
         std::fprintf(stderr, "%.*s\n", static_cast<int>(UsageLine.size()), UsageLine.data());
         return 1;

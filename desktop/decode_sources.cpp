@@ -18,6 +18,8 @@
 #include <commctrl.h>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -27,27 +29,35 @@ constexpr int ClipboardRereads = 3;
 
 // A default-view decode into the emptied report buffer through the window's
 // output; the writer tells whether the reading came to its input's end and
-// how many reports it found there.
+// how many reports it found there: the reports the view shows.
 template <typename Decode>
-bool decode_finds_none(Decode decode)
+std::uint64_t decode_default_view(Decode decode)
 {
     if (!mainWindow.report || !mainWindow.reportOutput)
-        return false;
+        return 0;
     clear_report_buffer(*mainWindow.report);
     LineOutput& out = *mainWindow.reportOutput;
     TextReportWriter text(out);
     CountingWriter counting(text);
     const bool stoppedEarly = decode(counting, out) == 1;
-    return stoppedEarly || !counting.ended() || counting.reports() == 0;
+    return stoppedEarly || !counting.ended() ? 0 : counting.reports();
 }
 
-// In the default view, a source without a report by its rules may still
-// hold some by the every-report reading: part 0 then says so.
-void hint_every_report(std::uint64_t reports)
+void set_status(const char* text)
 {
-    if (reports > 0)
-        SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0,
-                     reinterpret_cast<LPARAM>(every_report_hint(reports).c_str()));
+    SendMessageA(mainWindow.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// In the default view, a source may hold more reports than its rules show,
+// which the every-report reading finds: part 0 then says so. A first decode
+// with nothing to show says how to open a log instead.
+void hint_every_report(std::uint64_t shown, std::uint64_t reports)
+{
+    const bool first = std::exchange(mainWindow.firstDecode, false);
+    if (const std::string hint = every_report_hint(shown, reports); !hint.empty())
+        set_status(hint.c_str());
+    else if (first && reports == 0)
+        set_status(ResourceText(IDS_HINT_OPEN_LOG).c_str());
 }
 
 std::uint64_t count_in_clipboard()
@@ -82,24 +92,22 @@ void load_log_file(const char* name)
     mainWindow.lastSourceIsFile = true;
     mainWindow.lastSourceIsClipboard = false;
     if (mainWindow.everyReport) {
+        mainWindow.firstDecode = false;
         view_log_file(file, name);
         std::fclose(file);
         return;
     }
-    const bool none = decode_finds_none([&](ReportWriter& writer, LineOutput& out) {
+    const std::uint64_t shown = decode_default_view([&](ReportWriter& writer, LineOutput& out) {
         DecodeSource source;
         source.stream = file;
         source.readAhead = is_regular_file(file);
         return decode_diagnostics(InputMode::LineStream, source, writer, out);
     });
-    std::uint64_t reports = 0;
-    if (none) {
-        std::rewind(file);
-        reports = count_every_report(file).reports;
-    }
+    std::rewind(file);
+    const std::uint64_t reports = count_every_report(file).reports;
     std::fclose(file);
     show_report(name);
-    hint_every_report(reports);
+    hint_every_report(shown, reports);
 }
 
 void decode_clipboard()
@@ -121,6 +129,7 @@ void decode_clipboard()
     mainWindow.lastSourceIsFile = false;
     mainWindow.lastSourceIsClipboard = true;
     int reads = 0;
+    std::uint64_t shown = 0;
     std::uint64_t reports = 0;
     do {
         mainWindow.clipboardChangedMeanwhile = false;
@@ -128,17 +137,19 @@ void decode_clipboard()
             view_clipboard();
             continue;
         }
-        const bool none = decode_finds_none([](ReportWriter& writer, LineOutput& out) {
+        shown = decode_default_view([](ReportWriter& writer, LineOutput& out) {
             SystemClipboard clipboard;
             DecodeSource source;
             source.clipboard = &clipboard;
             return decode_diagnostics(InputMode::ClipboardText, source, writer, out);
         });
-        reports = none ? count_in_clipboard() : 0;
+        reports = count_in_clipboard();
     } while (mainWindow.clipboardChangedMeanwhile && ++reads <= ClipboardRereads);
     mainWindow.decodingClipboard = false;
-    if (mainWindow.everyReport)
+    if (mainWindow.everyReport) {
+        mainWindow.firstDecode = false;
         return;
+    }
     show_report(ResourceText(IDS_FROM_CLIPBOARD).c_str());
-    hint_every_report(reports);
+    hint_every_report(shown, reports);
 }

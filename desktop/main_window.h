@@ -35,6 +35,9 @@ struct MainWindowState {
     // A clipboard decode in progress, and a change that arrived during it.
     bool decodingClipboard = false;
     bool clipboardChangedMeanwhile = false;
+    // Nothing has been decoded yet: a first decode that finds nothing says
+    // how to open a log.
+    bool firstDecode = true;
     // The every-report view: on or off, its table and summary line.
     bool everyReport = false;
     bool findings = false;                 // its Why column and each report's findings

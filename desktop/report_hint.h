@@ -5,5 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// "4 reports: Every Report (F4) shows them", "1 report: ... shows it".
-std::string every_report_hint(std::uint64_t reports);
+// shown is how many reports the default view shows (0 or 1), reports how
+// many the every-report reading finds: "4 reports: Every Report (F4) shows
+// them", "1 report: ... shows it", "1 of 15 reports: ... shows them all";
+// empty where the view shows them all.
+std::string every_report_hint(std::uint64_t shown, std::uint64_t reports);

@@ -22,6 +22,9 @@
 #define IDS_HINT_REPORTS 205
 #define IDS_WHY_COLUMN 206
 #define IDS_CONTACT 207
+#define IDS_HINT_SHOWN_OF 208
+#define IDS_HINT_ALL_REPORTS 209
+#define IDS_HINT_OPEN_LOG 210
 // Captions of the error boxes.
 #define IDS_CANNOT_OPEN_FILE 220
 #define IDS_CANNOT_CREATE_FILE 221

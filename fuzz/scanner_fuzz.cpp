@@ -10,6 +10,7 @@
 #include "first_report.h"
 #include "json_lines.h"
 #include "mapped_file.h"
+#include "marker_chunks.h"
 #include "marker_search.h"
 #include "report_buffer.h"
 #include "reports.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -87,24 +89,14 @@ std::string decode_mapped(const std::uint8_t* data, std::size_t size, bool all)
     return std::string(buffer.text, buffer.length);
 }
 
-// The chunks that hold "DIAG", read as the decoder reads them before the
-// first marker line. Block reads may skip other chunks, never these.
-std::string marker_chunks(const std::uint8_t* data, std::size_t size, bool readAhead, std::size_t blockSize)
+// The chunks that hold "DIAG" of the bytes read as a stream.
+std::vector<std::string> marker_chunks_of(const std::uint8_t* data, std::size_t size, bool readAhead,
+                                          std::size_t blockSize)
 {
     std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     if (!stream)
         std::abort();
-    static char block[1 << 16];
-    StreamChunks chunks(stream, readAhead, block, blockSize);
-    std::string seen;
-    char chunk[ChunkSize];
-    for (;;) {
-        chunks.skip_until("DIAG");
-        if (!chunks.next(chunk))
-            break;
-        if (std::strstr(chunk, "DIAG"))
-            seen.append(chunk).push_back('\x01');
-    }
+    std::vector<std::string> seen = marker_chunks(stream, readAhead, blockSize);
     std::fclose(stream);
     return seen;
 }
@@ -224,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
     }
     const std::size_t blockSize = 1024 + data[0] * 4;
-    if (marker_chunks(data, size, false, blockSize) != marker_chunks(data, size, true, blockSize))
+    if (marker_chunks_of(data, size, false, blockSize) != marker_chunks_of(data, size, true, blockSize))
         std::abort();
     {
         ReportBuffer buffer;

@@ -82,39 +82,37 @@ private:
         default: return number();
         }
     }
-    bool members(int depth)
+    // The members of an object or the elements of an array, after its
+    // opening bracket: each taken by element, separated by commas.
+    template <class Element> bool sequence(char close, Element element)
     {
         ++at_;
         blanks();
-        if (take('}'))
+        if (take(close))
             return true;
         do {
             blanks();
+            if (!element())
+                return false;
+            blanks();
+        } while (take(','));
+        return take(close);
+    }
+    bool members(int depth)
+    {
+        return sequence('}', [&] {
             if (!string())
                 return false;
             blanks();
             if (!take(':'))
                 return false;
             blanks();
-            if (!value(depth + 1))
-                return false;
-            blanks();
-        } while (take(','));
-        return take('}');
+            return value(depth + 1);
+        });
     }
     bool elements(int depth)
     {
-        ++at_;
-        blanks();
-        if (take(']'))
-            return true;
-        do {
-            blanks();
-            if (!value(depth + 1))
-                return false;
-            blanks();
-        } while (take(','));
-        return take(']');
+        return sequence(']', [&] { return value(depth + 1); });
     }
     bool string()
     {

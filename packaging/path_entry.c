@@ -15,8 +15,9 @@
  *
  * Exit status: 0 (also when there was nothing to change), or an HRESULT. */
 #define _WIN32_WINNT 0x0600
+#include "wide_main.h"
+
 #include <windows.h>
-#include <shellapi.h>
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
@@ -130,14 +131,8 @@ static wchar_t* without_folder(const wchar_t* path, size_t length, const wchar_t
     return result;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandTail, int show)
+static int wide_main(int argc, wchar_t** argv)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandTail;
-    (void)show;
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv)
         return (int)HRESULT_FROM_WIN32(GetLastError());
     if (argc != 3 && argc != 4)

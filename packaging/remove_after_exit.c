@@ -7,21 +7,16 @@
  *
  * The helper's own file is deleted when Windows starts next, as Windows
  * allows for a running program.  Exit status: 0, or an HRESULT. */
+#include "wide_main.h"
+
 #include <windows.h>
-#include <shellapi.h>
 #include <stdlib.h>
 #include <wchar.h>
 
 enum { EndDeadlineMs = 60000, DeletePollMs = 50, DeleteDeadlineMs = 10000 };
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandTail, int show)
+static int wide_main(int argc, wchar_t** argv)
 {
-    (void)instance;
-    (void)previous;
-    (void)commandTail;
-    (void)show;
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc != 4)
         return (int)E_INVALIDARG;
     wchar_t* end = NULL;

@@ -2,9 +2,11 @@
 
 #include "compressed_input.h"
 #include "file_blocks.h"
+#include "file_time.h"
 #include "gzip_blocks.h"
 #include "log_file.h"
 #include "reports.h"
+#include "year_hint.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,7 +62,12 @@ LogProblem decode_log_file(const std::string& name, ReportWriter& writer)
         source.readAhead = true;
         source.blocks = &room->blocks;
     }
-    decode_reports(Reading::EveryReport, source, writer);
+    // A stamp without year takes it from the file's last change, as in qd.
+    YearHintWriter years(writer);
+    LocalTime changed;
+    if (file_local_time(input.get(), changed))
+        years.set_hint({.option = 0, .file = changed});
+    decode_reports(Reading::EveryReport, source, years);
     if (source.readError == 0)
         return {};
     std::string_view why = std::strerror(source.readError);

@@ -45,8 +45,17 @@ class BuildWithFacts(build_ext):
         generated.mkdir(parents=True, exist_ok=True)
         (generated / "product_facts.h").write_text(
             re.sub(r"@(\w+)@", lambda m: VALUES[m.group(1)], template), encoding="utf-8")
+        # The HTML report's copy of the web page's files, as
+        # cmake/embed_text.cmake writes it.
+        texts = "".join('    R"qdasset(%s)qdasset",\n' % (ROOT / "web" / name).read_text(encoding="utf-8")
+                        for name in ("style.css", "chart.js", "report.js"))
+        assets = generated / "html_assets.cpp"
+        assets.write_text('#include "html_report.h"\n\nconst HtmlAssets& html_assets()\n{\n'
+                          "    static const HtmlAssets assets{\n%s    };\n    return assets;\n}\n" % texts,
+                          encoding="utf-8")
         for extension in self.extensions:
             extension.include_dirs.insert(0, str(generated))
+            extension.sources.append(str(assets))
         super().build_extensions()
 
 
@@ -57,7 +66,7 @@ def sources():
     pieces = [
         "frontend/log_file.cpp", "frontend/platform_files_posix.cpp",
         "frontend/prefix_options.cpp", "frontend/switch_characters_posix.cpp",
-        "console/gzip_blocks.cpp", "console/compressed_input_posix.cpp",
+        "console/gzip_blocks.cpp", "console/compressed_input_posix.cpp", "console/file_time_posix.cpp",
     ]
     return [str(HERE / "module.cpp"), str(HERE / "log_input.cpp")] + core + [str(ROOT / p) for p in pieces]
 

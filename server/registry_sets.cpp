@@ -154,3 +154,12 @@ HRESULT remove_registry_set(std::span<const RegistryEntry> set)
     }
     return first;
 }
+
+bool class_key_exists(const char* path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}

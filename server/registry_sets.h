@@ -31,3 +31,6 @@ HRESULT write_registry_set(std::span<const RegistryEntry> set, std::string_view 
 // S_OK, or the HRESULT of the first entry that is there but could not be
 // removed; entries already missing are passed over.
 HRESULT remove_registry_set(std::span<const RegistryEntry> set);
+
+// Whether the key at path under HKEY_CLASSES_ROOT exists.
+bool class_key_exists(const char* path);

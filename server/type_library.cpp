@@ -4,6 +4,7 @@
 
 #include "module_file.h"
 #include "qdw_server.h"
+#include "registry_sets.h"
 #include "server_guids.h"
 #include "system_text.h"
 
@@ -40,15 +41,6 @@ HRESULT load_from(const std::string& path, ITypeLib** library)
     if (!wide.text)
         return E_OUTOFMEMORY;
     return LoadTypeLib(wide.text, library);
-}
-
-bool key_exists(const char* path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
 }
 
 HRESULT write_neutral_entry(const std::string& path)
@@ -105,7 +97,7 @@ HRESULT register_type_library(const std::string& modulePath)
 
 HRESULT unregister_type_library(const std::string& modulePath)
 {
-    if (!key_exists(LibraryKey))
+    if (!class_key_exists(LibraryKey))
         return S_OK;
     // Our own neutral entry first, so that UnRegisterTypeLib finds the
     // version key empty and removes it whole.

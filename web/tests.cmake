@@ -15,6 +15,13 @@ add_test(NAME web_large_log COMMAND ${QD_NODE} ${web_test}/large_test.js
 set_tests_properties(web_page web_large_log PROPERTIES
     FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
 
+# qd --html opened from a file in Chromium: its table against qd -calls, the
+# sorting, filters, downloads, and a log of 100 000 calls.
+add_test(NAME web_html_report COMMAND ${QD_NODE} ${web_test}/html_report_test.js
+    --qd ${QD_NATIVE_QD} --examples ${PROJECT_SOURCE_DIR}/examples --work ${web_work}/html)
+set_tests_properties(web_html_report PROPERTIES
+    FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
+
 # A short run of the benchmark on the trees just built, so that it cannot
 # break unseen; its figures are not checked, its comparisons with qd are.
 add_test(NAME web_bench_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-bench --no-build

@@ -139,6 +139,15 @@ int main(int argc, char** argv)
     std::printf("  ratio window / qd.exe             %7.2f\n", windowDecode / console);
     std::printf("  ratio window / (qd.exe - start)   %7.2f\n", windowDecode / std::max(console - consoleStart, 1e-6));
 
+    // Seconds for fill to put the long report in the emptied box.
+    auto into_empty_box = [&](void (*fill)(const char*)) {
+        SetWindowTextA(mainWindow.reportBox, "");
+        UpdateWindow(window);
+        const auto start = Clock::now();
+        fill(longReport.c_str());
+        UpdateWindow(window);
+        return seconds_since(start);
+    };
     // Decode and show separately: the box's share is what the user waits for.
     double decodeOnly = 0;
     const double show = best_of([&] {
@@ -151,24 +160,12 @@ int main(int argc, char** argv)
         decode_diagnostics(InputMode::LineStream, source, output);
         decodeOnly = seconds_since(decodeStart);
         std::fclose(file);
-        SetWindowTextA(mainWindow.reportBox, "");
-        UpdateWindow(window);
-        const auto start = Clock::now();
-        show_report(longReport.c_str());
-        UpdateWindow(window);
-        return seconds_since(start);
+        return into_empty_box(show_report);
     });
     int lines = 0;
     for (const char* p = report.text; *p; ++p)
         lines += *p == '\n';
-    const double total = best_of([&] {
-        SetWindowTextA(mainWindow.reportBox, "");
-        UpdateWindow(window);
-        const auto start = Clock::now();
-        load_log_file(longReport.c_str());
-        UpdateWindow(window);
-        return seconds_since(start);
-    });
+    const double total = best_of([&] { return into_empty_box(load_log_file); });
     std::printf("report of %d lines (%zu bytes):\n", lines, report.length);
     std::printf("  decode                            %7.3f s\n", decodeOnly);
     std::printf("  show in the report box            %7.3f s\n", show);

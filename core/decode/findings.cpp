@@ -161,6 +161,15 @@ public:
     }
     void weigh(FindingWeight weight) { f_.weight = std::min(f_.weight, weight); }
     bool empty() const { return length_ == 0; }
+    // Ends a finding made of parts: false when no part applied.
+    bool conclude(std::string_view ending, FindingWeight weight)
+    {
+        if (empty())
+            return false;
+        put(ending);
+        weigh(weight);
+        return true;
+    }
 
 private:
     Finding& f_;
@@ -266,11 +275,7 @@ bool line_got_worse(const Values& v, Draft& d)
             d.item(c.row);
         }
     }
-    if (d.empty())
-        return false;
-    d.put(": the line got worse during the call");
-    d.weigh(FindingWeight::Warning);
-    return true;
+    return d.conclude(": the line got worse during the call", FindingWeight::Warning);
 }
 
 bool error_control(const Values& v, Draft& d)
@@ -407,11 +412,7 @@ bool rate_held_down(const Values& v, Draft& d)
         d.item(dir.rateRow);
         d.item(SymbolRateRow);
     }
-    if (d.empty())
-        return false;
-    d.put(": noise or distortion held the rate down");
-    d.weigh(FindingWeight::Warning);
-    return true;
+    return d.conclude(": noise or distortion held the rate down", FindingWeight::Warning);
 }
 
 bool call_waiting(const Values& v, Draft& d)

@@ -131,6 +131,19 @@ constexpr auto AllColumns = [] {
     return columns;
 }();
 
+// The file's name, its end kept (the name itself rather than its folders),
+// padded to its column.
+void append_file_cell(std::string& line, std::string_view name)
+{
+    const std::size_t start = line.size();
+    if (name.size() > CallFileWidth) {
+        line += "...";
+        name = name.substr(name.size() - (CallFileWidth - 3));
+    }
+    append_shown_name(line, name);
+    line.resize(std::max(line.size(), start + CallFileWidth) + 1, ' ');
+}
+
 // The Why cell stands after the Cause column of the findings' table, and is
 // cut to the rest of the line.
 constexpr std::size_t WhyAt = [] {
@@ -141,12 +154,13 @@ constexpr std::size_t WhyAt = [] {
                 at += format.width + 1;
     return at;
 }();
-static_assert(WhyAt + 30 < TableWidth, "the Why cell needs room");
+static_assert(WhyAt + CallFileWidth + 1 + 30 < TableWidth, "the Why cell needs room");
 constexpr std::string_view Cut = "...";
 
-void append_why_cell(std::string& line, std::string_view notes, std::string_view why)
+// columnsAt: where the table's own columns begin (after a File column).
+void append_why_cell(std::string& line, std::string_view notes, std::string_view why, std::size_t columnsAt)
 {
-    line.resize(std::max(line.size() + 1, WhyAt), ' ');
+    line.resize(std::max(line.size() + 1, columnsAt + WhyAt), ' ');
     std::string cell(notes);
     if (!notes.empty())
         cell += "; ";
@@ -321,7 +335,7 @@ const CallRow& CallRowBuilder::end(const ReportHead& head)
     call_.file = head.file;
     call_.context = head.context;
     call_.contextCut = head.contextCut;
-    call_.time = parse_call_time(head.context);
+    call_.time = call_time_of(head.context, head.year, &call_.yearFrom);
     call_.ok = head.ok;
     return call_;
 }
@@ -360,6 +374,12 @@ std::string call_table_key(const CallRow& call)
     return line;
 }
 
+bool is_call_table_line(std::string_view line, std::string_view key)
+{
+    constexpr std::size_t AfterFile = CallFileWidth + 1;
+    return line.starts_with(key) || (line.size() > AfterFile && line.substr(AfterFile).starts_with(key));
+}
+
 void CallTableWriter::begin_report(const ReportHead& head)
 {
     if (findings_)
@@ -379,21 +399,21 @@ void CallTableWriter::end_report(const ReportHead& head)
     const CallRow& call = builder_.end(head);
     write_header();
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
-    // Once for each input, at its first call; again where the calls of
-    // another named input come between (logs followed at once).
-    if (!name.empty() && (!headingWritten_ || (!heading_.empty() && name != heading_))) {
+    line_.clear();
+    if (fileColumn_) {
+        append_file_cell(line_, name.empty() ? std::string_view("-") : name);
+    } else if (!headingWritten_ && !name.empty()) {
         std::string line;
         append_shown_name(line, name);
         line += ':';
         write_line(line);
-        heading_ = name;
     }
     headingWritten_ = true;
-    line_.clear();
     if (findings_) {
         CallCellText notes;
         append_call_table_line(line_, call, WhyTableColumns);
-        append_why_cell(line_, call_cell(call, CallColumn::Notes, notes), findings_cell(findings_->findings()));
+        append_why_cell(line_, call_cell(call, CallColumn::Notes, notes), findings_cell(findings_->findings()),
+                        columns_at());
     } else {
         append_call_table_line(line_, call, AllColumns);
     }
@@ -406,11 +426,13 @@ void CallTableWriter::write_header()
     if (headerWritten_)
         return;
     std::string header;
+    if (fileColumn_)
+        append_file_cell(header, "File");
     if (findings_) {
         append_table_line(header, WhyTableColumns, [](const CallColumnFormat& format) { return format.title; });
-        append_why_cell(header, {}, "Why");
+        append_why_cell(header, {}, "Why", columns_at());
     } else {
-        header = call_table_header();
+        header += call_table_header();
     }
     write_line(header);
     headerWritten_ = true;
@@ -418,6 +440,7 @@ void CallTableWriter::write_header()
 
 void CallTableWriter::end_input(std::uint64_t reports)
 {
+    reportsRead_ = reportsRead_ || reports != 0;
     if (reports == 0) {
         std::string line;
         if (!inputName_.empty()) {
@@ -428,14 +451,19 @@ void CallTableWriter::end_input(std::uint64_t reports)
         write_line(line);
     }
     inputName_.clear();
-    heading_.clear();
     headingWritten_ = false;
 }
 
 void CallTableWriter::end_run()
 {
-    if (summary_.calls() != 0)
+    if (summary_.calls() != 0) {
         write_line(summary_.text());
+    } else if (reportsRead_) {
+        if (!headerWritten_)
+            write_header();
+        write_line("0 calls");
+    }
     summary_ = CallSummary{};
     headerWritten_ = false;
+    reportsRead_ = false;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "call_time.h"
+#include "call_year.h"
 #include "key_table.h"
 #include "report_findings.h"
 #include "report_writer.h"
@@ -38,6 +39,7 @@ struct CallRow {
     std::string context;     // the text before the first marker, control bytes left out
     bool contextCut = false; // more stood there than context holds
     CallTime time;           // from the context
+    YearFrom yearFrom = YearFrom::None;   // where the time's year came from
     bool ok = false;         // the answer was closed by its OK line
     bool splitRecord = false;
     // Codes of the coded rows; nullopt where the report has no such value.
@@ -149,6 +151,9 @@ private:
     CallRow call_;
 };
 
+// The width of the File column; a longer name keeps its end.
+inline constexpr std::size_t CallFileWidth = 16;
+
 // The console's table: a header line, one aligned line per call, and after
 // the last input the summary. The calls of an input with a name stand under
 // a line with that name; an input without calls says so.
@@ -160,14 +165,17 @@ class CallTableWriter final : public ReportWriter {
 public:
     // findings: a last column "Why" with the count of each call's findings
     // and its first one (-why).
-    explicit CallTableWriter(LineOutput& out, bool findings = false)
-        : out_(out), findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
+    // fileColumn: the calls of several inputs, each line naming its file
+    // in a first column, instead of a line with the name above them.
+    explicit CallTableWriter(LineOutput& out, bool findings = false, bool fileColumn = false)
+        : out_(out), findings_(findings ? std::make_unique<ReportFindings>() : nullptr), fileColumn_(fileColumn)
     {
     }
 
+    // The header at once, for a run that shows its calls as they come.
+    void begin_run() override { write_header(); }
     // The input's name ("" for none), for an input without calls; the calls
     // themselves are named by their heads.
-    void begin_run() override { write_header(); }
     void begin_input(std::string_view file) override { inputName_ = file; }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
@@ -175,12 +183,16 @@ public:
     void end_report(const ReportHead& head) override;
     void end_input(std::uint64_t reports) override;
 
-    // Writes the summary of every call of every input, when there was one.
+    // Writes the summary of every call of every input, when there was one;
+    // when there were reports and none was passed on (a filter), the header
+    // and "0 calls".
     void end_run() override;
 
 private:
     void write_line(std::string_view text) { out_.line({text}); }
     void write_header();
+    // Where the table's own columns begin on a line.
+    std::size_t columns_at() const { return fileColumn_ ? CallFileWidth + 1 : 0; }
 
     LineOutput& out_;
     CallRowBuilder builder_;
@@ -188,10 +200,12 @@ private:
     std::string inputName_;
     bool headerWritten_ = false;
     bool headingWritten_ = false;   // the current input's name line
-    std::string heading_;           // the name it gave
     CallSummary summary_;
     std::unique_ptr<ReportFindings> findings_;
+    bool fileColumn_;
+    bool reportsRead_ = false;
 };
+
 
 // The header line and the line of one call, as the table writes them.
 std::string call_table_header();
@@ -199,3 +213,6 @@ std::string call_table_line(const CallRow& call);
 // What the line of a call begins with in either table: its number, line and
 // time, which tell it from every other line of the table.
 std::string call_table_key(const CallRow& call);
+// Whether line is the table's line of the call whose key is key: it begins
+// with the key, or does after a File column.
+bool is_call_table_line(std::string_view line, std::string_view key);

@@ -178,7 +178,7 @@ void CsvWriter::end_report(const ReportHead& head)
     append_number(out, head.line);
     out += ',';
     char time[CallTimeTextSize];
-    out += iso_time(parse_call_time(head.context), time);
+    out += iso_time(call_time_of(head.context, head.year), time);
     out += ',';
     append_csv_text(out, head.contextCut ? "..." + std::string(head.context) : std::string(head.context));
     out += head.ok ? ",yes" : ",no";

@@ -90,11 +90,17 @@ void append_json_call_fields(std::string& out, const ReportHead& head)
     append_json_input_name(out, head.file);
     out += ",\"time\":";
     char text[CallTimeTextSize];
-    const std::string_view time = iso_time(parse_call_time(head.context), text);
+    YearFrom from = YearFrom::None;
+    const std::string_view time = iso_time(call_time_of(head.context, head.year, &from), text);
     if (time.empty())
         out += "null";
     else
         append_json_string(out, time);
+    if (from != YearFrom::None) {
+        out += ",\"year_from\":\"";
+        out += year_from_name(from);
+        out += '"';
+    }
 }
 
 void append_json_numbers(std::string& out, const ReportRow& row)

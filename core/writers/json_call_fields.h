@@ -8,7 +8,9 @@
 #include <string>
 
 // ,"file":"..." when the head names a file, then ,"time":"..." (ISO 8601,
-// parse_call_time of the context) or ,"time":null.
+// parse_call_time of the context, its year completed from the head's hint)
+// or ,"time":null; then ,"year_from":"stamp"|"option"|"file" where the time
+// has a date and its year is known.
 void append_json_call_fields(std::string& out, const ReportHead& head);
 
 struct CallRow;

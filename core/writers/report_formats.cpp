@@ -4,6 +4,7 @@
 #include "call_table.h"
 #include "csv_report.h"
 #include "findings_text.h"
+#include "html_report.h"
 #include "json_lines.h"
 #include "text_report.h"
 
@@ -31,7 +32,12 @@ std::unique_ptr<ReportWriter> make_csv_writer(LineOutput& out, WriterChoice choi
 
 std::unique_ptr<ReportWriter> make_calls_writer(LineOutput& out, WriterChoice choice)
 {
-    return std::make_unique<CallTableWriter>(out, choice.findings);
+    return std::make_unique<CallTableWriter>(out, choice.findings, choice.severalInputs);
+}
+
+std::unique_ptr<ReportWriter> make_html_writer(LineOutput& out, WriterChoice choice)
+{
+    return std::make_unique<HtmlReportWriter>(out, choice.findings);
 }
 
 const ReportFormatRow& format_row(ReportFormat format)

@@ -11,12 +11,19 @@
 #include <memory>
 #include <string_view>
 
-enum class ReportFormat { Text, Json, Csv, Calls };
+enum class ReportFormat { Text, Json, Csv, Calls, Summary, Html };
+
+struct CallChoice;
 
 // What a run asks of its writer.
 struct WriterChoice {
     bool every = false;      // every report of a log, not only the first
     bool findings = false;   // each report's findings (-why)
+    bool severalInputs = false;   // a run of several inputs: the call table names each call's file
+    // For the summary: the form it is written in (Text, Csv or Json) and
+    // how it groups; nullptr: by file.
+    ReportFormat form = ReportFormat::Text;
+    const CallChoice* calls = nullptr;
 };
 
 using MakeWriter = std::unique_ptr<ReportWriter> (*)(LineOutput& out, WriterChoice choice);
@@ -35,8 +42,10 @@ std::unique_ptr<ReportWriter> make_text_writer(LineOutput& out, WriterChoice cho
 std::unique_ptr<ReportWriter> make_json_writer(LineOutput& out, WriterChoice choice);
 std::unique_ptr<ReportWriter> make_csv_writer(LineOutput& out, WriterChoice choice);
 std::unique_ptr<ReportWriter> make_calls_writer(LineOutput& out, WriterChoice choice);
+std::unique_ptr<ReportWriter> make_summary_writer(LineOutput& out, WriterChoice choice);
+std::unique_ptr<ReportWriter> make_html_writer(LineOutput& out, WriterChoice choice);
 
-inline constexpr std::array<ReportFormatRow, 4> ReportFormats = {{
+inline constexpr std::array<ReportFormatRow, 6> ReportFormats = {{
     {ReportFormat::Text, "text", "", false, true, false, make_text_writer},
     {ReportFormat::Json, "json", "JSON Lines: one object per report, no banner", false, false, false,
      make_json_writer},
@@ -44,6 +53,10 @@ inline constexpr std::array<ReportFormatRow, 4> ReportFormats = {{
      make_csv_writer},
     {ReportFormat::Calls, "calls", "a table: one line per report of each log, then a summary", true, true, false,
      make_calls_writer},
+    {ReportFormat::Summary, "summary", "one line per file of calls (--by), worst first",
+     true, true, false, make_summary_writer},
+    {ReportFormat::Html, "html", "one HTML file of the calls: table, summary, charts, reports", true, false, true,
+     make_html_writer},
 }};
 
 const ReportFormatRow& format_row(ReportFormat format);

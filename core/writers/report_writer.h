@@ -3,6 +3,7 @@
 // format is one new writer.
 #pragma once
 
+#include "call_year.h"
 #include "line_output.h"
 #include "report_rows.h"
 #include "slots.h"
@@ -17,6 +18,7 @@ struct ReportHead {
     bool contextCut = false;      // more stood there than context holds
     bool ok = false;              // the answer was closed by its OK line
     std::string_view file;        // the log's name, where the front-end gave one
+    const YearHint* year = nullptr;   // for a stamp without year, where the front-end knows one
 };
 
 // For each input the pipeline calls begin_input; for each report of it

@@ -26,6 +26,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -100,7 +101,7 @@ STAMPS = [
     ("[2026-12-21 09:40:19] < ", "2026-12-21T09:40:19"),
     ("2026/12/21 14:02:11.204 RX: ", "2026-12-21T14:02:11.204"),
     ("[09:40:19] ", "09:40:19"),
-    ("Dec  5 09:40:19 modem: ", "--12-05T09:40:19"),
+    ("Dec  5 09:40:19 modem: ", "2026-12-05T09:40:19"),   # the year of the file's last change, below
     ("", None),
     ("31.02.2026 10:00:00.00 - Recv: ", None),
 ]
@@ -166,6 +167,10 @@ def check_hostile(qd, jq, tmp):
     for name in NAMES:
         data, stamps = generated_log(rng)
         Path(tmp, name).write_bytes(data)
+        # Changed early in January: a December stamp without year is of the
+        # year before.
+        changed = time.mktime((2027, 1, 3, 12, 0, 0, 0, 0, -1))
+        os.utime(Path(tmp, name), (changed, changed))
         times[as_text(name)] = stamps
 
     js = run(qd + ["-json"] + NAMES, cwd=tmp)

@@ -148,7 +148,9 @@ class ProductVersion:
 VERSION = [ProductVersion(), Notice("")]
 # Every option --help must show, each on a line of its own.
 HELP_OPTIONS = ["+TEXT", "-prefix TEXT", "-noprefix", "-all, --all", "-json, --json", "-csv, --csv",
-                "-calls, --calls", "-why, --why", "--color=WHEN", "-h, -?, ?", "--help", "--version"]
+                "-calls, --calls", "-summary, --summary", "--by=GROUP", "--line=REGEX", "--failed", "--cause=CAUSE",
+                "--since=DATE", "--until=DATE", "--finding=RULE", "--sort=KEY", "--year=YYYY", "-why, --why",
+                "--color=WHEN", "-h, -?, ?", "--help", "--version"]
 
 
 # --- inputs and their reports ----------------------------------------------
@@ -497,7 +499,7 @@ CASES = [
     case("all-short-and-long", ["-all", "--all"], ("pipe", TINY_IN), [], 1,
          errors=["--all is given twice"] + usage(), only=("linux", "windows")),
     case("json-and-csv", ["-json", "--csv"], ("pipe", TINY_IN), [], 1,
-         errors=["--csv: one format at most (-json, -csv or -calls)"] + usage(), only=("linux", "windows")),
+         errors=["--csv: one format at most (-json, -csv, -calls or -summary)"] + usage(), only=("linux", "windows")),
     case("color-bad-word", ["-all", "--color=sometimes"], ("pipe", TINY_IN), [], 1,
          errors=["--color=sometimes: the colour is auto, never or always"] + usage(), only=("linux", "windows")),
     case("colour-spelt-so", ["-all", "--colour=never"], ("pipe", TINY_IN),

@@ -82,10 +82,11 @@ CASES = [
         (lambda d: append(d / "a.log", answer("0") + "x\r\n" + answer("0", closed=False)), [call(1, 1)]),
         (None, [call(2, 5, cut=True), r"^2 calls: .*1 without OK"]),
     ]),
+    # Several logs: each call line begins with its log's name.
     ("two logs", ["a.log", "b.log"], [
-        (lambda d: append(d / "a.log", answer("0")), [r"^a\.log:$", call(1, 1)]),
-        (lambda d: append(d / "b.log", "x\r\n" + answer("0")), [r"^b\.log:$", call(1, 2)]),
-        (lambda d: append(d / "a.log", answer("0")), [r"^a\.log:\n +2 +4 "]),
+        (lambda d: append(d / "a.log", answer("0")), [r"^a\.log +1 +1 "]),
+        (lambda d: append(d / "b.log", "x\r\n" + answer("0")), [r"^b\.log +1 +2 "]),
+        (lambda d: append(d / "a.log", answer("0")), [r"^a\.log +2 +4 "]),
     ]),
 ]
 
@@ -108,7 +109,8 @@ def run_case(qd, name, made, steps, env, stop):
         proc = subprocess.Popen(qd + ["--follow", "-calls"] + logs, cwd=folder, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         out = Output(proc.stdout)
-        check(out.wait_for(lambda d: d.startswith(b"   #   Line")), what + ": the header at once", out.data)
+        check(out.wait_for(lambda d: d.startswith(b"   #   Line" if len(logs) == 1 else b"File ")),
+              what + ": the header at once", out.data)
         time.sleep(0.2)   # qd is waiting now, or soon: the steps must not depend on which
         signalled = False
         for change, due in steps:
@@ -143,7 +145,8 @@ def check_not_regular(qd, env):
         proc = subprocess.Popen(qd + ["--follow", "-calls", "pipe", "a.log"], cwd=folder, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         out = Output(proc.stdout)
-        check(out.wait_for(lambda d: out_has(d, call(1, 1))), "qd --follow: a log beside a FIFO is followed", out.data)
+        check(out.wait_for(lambda d: out_has(d, r"^a\.log +1 +1 ")), "qd --follow: a log beside a FIFO is followed",
+              out.data)
         proc.send_signal(signal.SIGINT)
         status = proc.wait(DEADLINE)
         err = proc.stderr.read().replace(b"\r\n", b"\n")

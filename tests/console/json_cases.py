@@ -179,7 +179,7 @@ def check_options(log):
         (["-JSON", log], reference.stdout, 0),
         (["+AT", "-json", log], reference.stdout, 0),
         ([log, "-noprefix", "-json"], reference.stdout, 0),
-        (["-json", "-json", log], b"", 1, b"-json: one format at most (-json, -csv or -calls)\n" + usage),
+        (["-json", "-json", log], b"", 1, b"-json: one format at most (-json, -csv, -calls or -summary)\n" + usage),
         (["-json", "-h"], b"", 1, usage),
         (["-all", "-json", log], run(QD + ["-json", "-all", log]).stdout, 0),
         (["-jsonx"], b"cannot open file -jsonx: No such file or directory\n", 1),

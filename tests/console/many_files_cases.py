@@ -150,8 +150,9 @@ def check_names(qd, jq, tmp):
         check(all(any(name in line for line in lines) for name in shown), "%s: names shown with '?'" % mode,
               got.stdout[-600:])
         # -all: the banner, then a header, two rows and the count for each
-        # log; -calls: the titles, a name and a call line each, the summary.
-        wanted = 3 + 4 * len(NAMES) if mode == "-all" else 1 + 2 * len(NAMES) + 1
+        # log; -calls: the titles, a call line each (its log named in the
+        # File column), the summary.
+        wanted = 3 + 4 * len(NAMES) if mode == "-all" else 1 + len(NAMES) + 1
         check(len(lines) == wanted + 1, "%s: a newline in a name splits no line" % mode, (len(lines), wanted))
 
 

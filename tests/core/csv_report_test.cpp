@@ -1,5 +1,6 @@
 #include "csv_report.h"
 
+#include "append_cases.h"
 #include "writer_driver.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,10 @@ namespace {
 
 using namespace std::string_literals;
 
-
 TEST(Csv, TextFields)
 {
-    const struct {
-        std::string field;
-        std::string csv;
-    } cases[] = {
+    // A field, and its text in the file.
+    const AppendCase cases[] = {
         {"", ""},
         {"Carrier Lost", "Carrier Lost"},
         {"V.24 ckt 106/133", "V.24 ckt 106/133"},
@@ -35,11 +33,7 @@ TEST(Csv, TextFields)
         {"a=1", "a=1"},
         {"\0"s, "\0"s},
     };
-    for (const auto& c : cases) {
-        std::string out = "x";
-        append_csv_text(out, c.field);
-        EXPECT_EQ(out, "x" + c.csv) << testing::PrintToString(c.field);
-    }
+    expect_appended([](std::string& out, std::string_view field) { append_csv_text(out, field); }, cases);
 }
 
 TEST(Csv, ColumnsNameEveryValueOnce)

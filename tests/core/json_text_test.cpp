@@ -1,5 +1,7 @@
 #include "json_text.h"
 
+#include "append_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +12,8 @@ using namespace std::string_literals;
 
 TEST(JsonString, EscapesAndEightBitBytes)
 {
-    const struct {
-        std::string text;
-        std::string json;
-    } cases[] = {
+    // A text, and the JSON string written for it.
+    const AppendCase cases[] = {
         {"", R"j("")j"},
         {"V.34 / V.23 (1200/75)", R"j("V.34 / V.23 (1200/75)")j"},
         {"\0"s, R"j("\u0000")j"},
@@ -28,11 +28,7 @@ TEST(JsonString, EscapesAndEightBitBytes)
         {"\xA0\xBF", "\"\xC2\xA0\xC2\xBF\""},
         {"\xC0\xE9\xFF", "\"\xC3\x80\xC3\xA9\xC3\xBF\""},
     };
-    for (const auto& c : cases) {
-        std::string out = "x";
-        append_json_string(out, c.text);
-        EXPECT_EQ(out, "x" + c.json) << testing::PrintToString(c.text);
-    }
+    expect_appended(append_json_string, cases);
 }
 
 } // namespace

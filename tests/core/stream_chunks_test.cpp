@@ -1,3 +1,4 @@
+#include "marker_chunks.h"
 #include "stream_chunks.h"
 #include "temp_file.h"
 
@@ -21,23 +22,10 @@ std::vector<std::string> line_chunks(const std::string& text)
     return out;
 }
 
-// Chunks holding the needle, read as the decoder reads until its first
-// marker: skipping ahead, then one chunk.
 std::vector<std::string> needle_chunks(const std::string& text, bool readAhead, std::size_t blockSize)
 {
     TempFile file(text);
-    std::vector<char> block(std::size_t{1} << 16);
-    StreamChunks chunks(file.stream(), readAhead, block, blockSize);
-    std::vector<std::string> out;
-    char chunk[ChunkSize];
-    for (;;) {
-        chunks.skip_until("DIAG");
-        if (!chunks.next(chunk))
-            break;
-        if (std::strstr(chunk, "DIAG"))
-            out.emplace_back(chunk);
-    }
-    return out;
+    return marker_chunks(file.stream(), readAhead, blockSize);
 }
 
 TEST(StreamChunks, CutLikeFgetsInto512Bytes)

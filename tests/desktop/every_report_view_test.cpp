@@ -212,15 +212,21 @@ TEST_F(EveryReportView, TurnedOnAndOffByCommandAndKeyAndTheDefaultViewComesBack)
     EXPECT_FALSE(menu_checked(IDM_EVERY_REPORT));
     EXPECT_FALSE(IsWindowVisible(mainWindow.callList));
     EXPECT_EQ(w.report_box_text(), defaultReport);
-    EXPECT_EQ(w.status_text(0), path);
+    EXPECT_EQ(w.status_text(0), "1 of 4 reports: Every Report (F4) shows them all");   // calls.log's
 }
+
+// calls.log open in the view, and `qd -all` on it.
+struct CallsLogPath {
+    const std::string path = expectations() + "calls.log";
+};
+struct CallsLogWindow : CallsLogPath, TestWindow {
+    const NativeReports expected = native("calls.log");
+    CallsLogWindow() : TestWindow({false, path.c_str(), true}) { pump_pending(); }
+};
 
 TEST_F(EveryReportView, KeysMoveThroughTheCallsAndReachTheReportBox)
 {
-    const std::string path = expectations() + "calls.log";
-    TestWindow w({false, path.c_str(), true});
-    pump_pending();
-    const NativeReports expected = native("calls.log");
+    CallsLogWindow w;
     SetFocus(mainWindow.callList);
     EXPECT_EQ(GetFocus(), mainWindow.callList);
     BYTE keys[256];
@@ -234,12 +240,12 @@ TEST_F(EveryReportView, KeysMoveThroughTheCallsAndReachTheReportBox)
     };
     key(mainWindow.callList, VK_DOWN);
     key(mainWindow.callList, VK_DOWN);
-    EXPECT_EQ(w.report_box_text(), expected.reports[2]);
+    EXPECT_EQ(w.report_box_text(), w.expected.reports[2]);
     key(mainWindow.callList, VK_UP);
-    EXPECT_EQ(w.report_box_text(), expected.reports[1]);
+    EXPECT_EQ(w.report_box_text(), w.expected.reports[1]);
     key(mainWindow.callList, VK_RETURN);
     EXPECT_EQ(GetFocus(), w.reportBox());
-    EXPECT_EQ(w.report_box_text(), expected.reports[1]);
+    EXPECT_EQ(w.report_box_text(), w.expected.reports[1]);
     SetFocus(mainWindow.callList);
     key(mainWindow.callList, VK_TAB);
     EXPECT_EQ(GetFocus(), w.reportBox());
@@ -252,15 +258,12 @@ TEST_F(EveryReportView, KeysMoveThroughTheCallsAndReachTheReportBox)
     click.iItem = 3;
     SendMessageA(w.window(), WM_NOTIFY, IDC_CALL_LIST, reinterpret_cast<LPARAM>(&click));
     EXPECT_EQ(GetFocus(), w.reportBox());
-    EXPECT_EQ(w.report_box_text(), expected.reports[3]);
+    EXPECT_EQ(w.report_box_text(), w.expected.reports[3]);
 }
 
 TEST_F(EveryReportView, HeaderClickSortsAndTheSelectionStaysWithItsCall)
 {
-    const std::string path = expectations() + "calls.log";
-    TestWindow w({false, path.c_str(), true});
-    pump_pending();
-    const NativeReports expected = native("calls.log");
+    CallsLogWindow w;
     select_row(1);
     auto click = [&](int column) {
         NMLISTVIEW header = {};
@@ -277,17 +280,14 @@ TEST_F(EveryReportView, HeaderClickSortsAndTheSelectionStaysWithItsCall)
     EXPECT_EQ(cell(3, 0), "1");
     const int selected = ListView_GetNextItem(mainWindow.callList, -1, LVNI_SELECTED);
     EXPECT_EQ(cell(selected, 0), "2");
-    EXPECT_EQ(w.report_box_text(), expected.reports[1]);
+    EXPECT_EQ(w.report_box_text(), w.expected.reports[1]);
 }
 
 TEST_F(EveryReportView, SaveAllReportsWritesTheConsolesTextAndCopyTheReportShown)
 {
-    const std::string path = expectations() + "calls.log";
-    TestWindow w({false, path.c_str(), true});
-    pump_pending();
-    const NativeReports expected = native("calls.log");
+    CallsLogWindow w;
     w.set_prefix("MDM ");
-    load_log_file(path.c_str());   // with the prefix in force
+    load_log_file(w.path.c_str());   // with the prefix in force
     pump_pending();
     std::ifstream mdm(expectations() + "calls.log.mdm.all", std::ios::binary);
     const std::string mdmAll = crlf(std::string(std::istreambuf_iterator<char>(mdm), {}));
@@ -363,8 +363,8 @@ TEST_F(EveryReportView, LongClipboardTextIsReadBesideTheWindowAndRequestsMeanwhi
     set_clipboard_text(lots);
     w.command(IDM_PROCESS_CLIPBOARD);
     w.command(IDM_EVERY_REPORT);
-    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == "Report from clipboard" && !mainWindow.everyReport; },
-                           60000));
+    const std::string hint = "1 of " + std::to_string(lotsOfCalls) + " reports: Every Report (F4) shows them all";
+    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == hint && !mainWindow.everyReport; }, 60000));
     pump_until([&] { return w.report_box_text().find("Diag Command") != std::string::npos; }, 60000);
     EXPECT_EQ(w.report_box_text().find("Report 1"), std::string::npos);
     EXPECT_EQ(row_count(), 0);

@@ -237,7 +237,8 @@ TEST(LoadLogFile, OpenDialogCancelledChangesNothing)
     ASSERT_TRUE(dialog.wait());
     pump_pending();
     EXPECT_EQ(w.report_box_text(), before);
-    EXPECT_EQ(w.status_text(0), "Report from clipboard");
+    // The first start's word on how to open a log stays.
+    EXPECT_EQ(w.status_text(0), OpenLogHint);
 }
 
 TEST(AboutBox, ShowsTheProductLineAndClosesEveryWay)
@@ -339,7 +340,7 @@ TEST(BadInput, FilesThatCannotBeReadGiveTheOpenBox)
             EXPECT_EQ(box.seen().text, body);
         }
         EXPECT_EQ(w.report_box_text(), before);
-        EXPECT_EQ(w.status_text(0), "Report from clipboard");
+        EXPECT_EQ(w.status_text(0), OpenLogHint);
     }
     CloseHandle(writer);
 }

@@ -31,6 +31,7 @@ TEST(ReportHint, FileWithReportsOnlyTheEveryReportReadingFinds)
          "MDM no recognizable data found!\r\n"},
         {"none.log", NoReport, "", "", "no recognizable data found!\r\n"},
         {"default.log", DiagText, "", "", ""},
+        {"several.log", DiagText + OtherStamps, "", "1 of 3 reports: Every Report (F4) shows them all", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,15 +47,29 @@ TEST(ReportHint, FileWithReportsOnlyTheEveryReportReadingFinds)
     }
 }
 
-TEST(ReportHint, ClipboardReadingFindsTheMarkerAnywhereSoNeedsNoHint)
+// The clipboard's reading finds the marker anywhere: the hint only where
+// the clipboard holds more than its first report. A first start with nothing
+// to show says how to open a log; the report box keeps its text.
+TEST(ReportHint, ClipboardAtTheFirstStart)
 {
-    const std::string cases[] = {OtherStamps, "x\r\n[1] DIAG<2A4D3263 0=10 1=4 60=3D>\r\n", NoReport};
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        set_clipboard_text(text);
+    const struct { std::string text; std::string part0; } cases[] = {
+        {"x\r\n[1] DIAG<2A4D3263 0=10 1=4 60=3D>\r\n", "Report from clipboard"},
+        {OtherStamps, "1 of 2 reports: Every Report (F4) shows them all"},
+        {NoReport, OpenLogHint},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        set_clipboard_text(c.text);
         TestWindow w;
         ASSERT_TRUE(pump_until([&] { return !w.status_text(0).empty(); }));
-        EXPECT_EQ(w.status_text(0), "Report from clipboard") << w.report_box_text();
+        EXPECT_EQ(w.status_text(0), c.part0) << w.report_box_text();
+        // Later decodes with nothing to show say nothing more.
+        if (c.text == NoReport) {
+            EXPECT_EQ(w.report_box_text(), "no statistics data in clipboard available!\r\n");
+            w.command(IDM_PROCESS_CLIPBOARD);
+            pump_pending();
+            EXPECT_EQ(w.status_text(0), "Report from clipboard");
+        }
     }
 }
 

@@ -41,9 +41,8 @@ def wait_for(predicate, what):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--qdw", required=True)
-    parser.add_argument("--driver", required=True)
-    parser.add_argument("--out", required=True)
+    for name in ("--qdw", "--driver", "--out"):
+        parser.add_argument(name, required=True)
     args = parser.parse_args()
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)

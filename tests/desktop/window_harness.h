@@ -36,6 +36,9 @@ struct OpenOptions {
 // one that writes into *mainWindow.report as well.
 void use_report_output(LineOutput* output);
 
+// The status bar's word at a first start with nothing to show.
+inline const std::string OpenLogHint = "Drop a log on the window, open one with Ctrl+L, or copy one and press F5";
+
 // The main window as desktop_main makes it, with a fresh state, report
 // buffer and output; closes it at the end of the scope.
 class TestWindow {

@@ -26,7 +26,8 @@ bool same(const RECT& a, const RECT& b)
 TEST(WindowSize, OpensShowingEveryRowOfAV34Report)
 {
     TestWindow w({false, V34Log.c_str()});
-    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == V34Log; }));
+    // The log's second call: the status bar says the view shows one of two.
+    ASSERT_TRUE(pump_until([&] { return w.status_text(0) == "1 of 2 reports: Every Report (F4) shows them all"; }));
     const auto lines = static_cast<int>(SendMessageA(w.reportBox(), EM_GETLINECOUNT, 0, 0));
     // The rows, then the empty line after the last line end.
     ASSERT_EQ(lines, WholeReportRows + 1);

@@ -88,7 +88,8 @@ TEST_F(MainWindow, StartUpDecodesInTheOrderOfTheMode)
             EXPECT_EQ(written.front(), "no statistics data in clipboard available!");
         }
         expect_shown(w, c.file ? body : NoStatistics);
-        EXPECT_EQ(w.status_text(0), c.file ? log.path() : "Report from clipboard");
+        // A first start with nothing to show says how to open a log.
+        EXPECT_EQ(w.status_text(0), c.file ? log.path() : OpenLogHint);
         EXPECT_EQ(w.status_text(1), c.viewer ? "Clipboard Viewer On" : "Clipboard Viewer Off");
         EXPECT_EQ(w.viewer_checked(), c.viewer);
         EXPECT_EQ(mainWindow.clipboardViewer, c.viewer);

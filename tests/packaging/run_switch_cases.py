@@ -18,9 +18,8 @@ HANG_GUARD_SECONDS = 120
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--wine", required=True)
-    parser.add_argument("--run-switch", required=True)
-    parser.add_argument("--box-program", required=True)
+    for name in ("--wine", "--run-switch", "--box-program"):
+        parser.add_argument(name, required=True)
     opts = parser.parse_args()
     winepath = subprocess.run([opts.wine, "winepath", "-w", opts.box_program],
                               capture_output=True, text=True).stdout.strip()

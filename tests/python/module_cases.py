@@ -113,9 +113,12 @@ class AgainstQd(Logs):
 
     def test_first_report_of_a_file(self):
         # A regular file on qd's standard input is searched for its first
-        # report by threads, in small ranges here, counting the lines passed.
-        small_ranges = {"QD_SEARCH_RANGE": "4096"}
+        # report by threads, in the smallest ranges here, behind noise that
+        # fills several of them, counting the lines passed.
+        small_ranges = {"QD_SEARCH_RANGE": "262144"}
+        noise = b"".join(b"noise line %d of the log before its calls\r\n" % i for i in range(20000))
         for name, data in self.logs:
+            data = noise + data
             path = self.write("first.log", data)
             with self.subTest(log=name):
                 expected, _ = qd_objects("-json", stdin=path, env=small_ranges)

@@ -115,9 +115,7 @@ TEST_F(Clients, EarlyBound)
 TEST_F(Clients, LateBound)
 {
     IDispatch* object = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_QDDiag, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&object)),
-              S_OK);
+    ASSERT_EQ(create_remote(IID_IDispatch, &object), S_OK);
     Bstr prefix("x ");
     EXPECT_EQ(dispatch_put(object, L"Prefix", prefix.text), S_OK);
     CallResult result = dispatch_get(object, L"Prefix", nullptr, false);

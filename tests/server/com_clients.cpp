@@ -8,10 +8,7 @@
 IQDDiag* create_remote_diag()
 {
     IQDDiag* diag = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_QDDiag, nullptr, CLSCTX_LOCAL_SERVER, IID_IQDDiag,
-                                reinterpret_cast<void**>(&diag))))
-        return nullptr;
-    return diag;
+    return SUCCEEDED(create_remote(IID_IQDDiag, &diag)) ? diag : nullptr;
 }
 
 CallResult call_qddiag(IQDDiag* diag, BSTR response)

@@ -7,6 +7,15 @@
 
 #include <string>
 
+// A QDDiag object of #qdw.exe, started by COM when need be, through the
+// interface asked for.
+template <class Interface>
+HRESULT create_remote(REFIID iid, Interface** object)
+{
+    return CoCreateInstance(CLSID_QDDiag, nullptr, CLSCTX_LOCAL_SERVER, iid, reinterpret_cast<void**>(object));
+}
+
+// The same through IQDDiag; nullptr when it cannot be made.
 IQDDiag* create_remote_diag();
 
 struct CallResult {

@@ -2,7 +2,6 @@
 #include "com_support.h"
 
 #include "detached_process.h"
-#include "expected_report.h"
 #include "module_file.h"
 
 #include <psapi.h>
@@ -116,12 +115,6 @@ std::string copy_program(const std::string& program, const std::string& folder)
         return {};
     return copy;
 }
-
-Bstr::Bstr(const std::wstring& wide) : text(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()))) {}
-
-Bstr::Bstr(std::string_view value) : Bstr(widen(value)) {}
-
-std::string Bstr::str() const { return narrow(text, SysStringLen(text)); }
 
 CapturedRun run_captured(const std::string& commandLine, DWORD timeoutMilliseconds)
 {

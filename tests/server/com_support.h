@@ -1,12 +1,12 @@
 // What the tests of #qdw.exe against COM clients share: the program's path,
 // clean registration, a server started apart from any client, the registry
-// content of the server, COM strings.
+// content of the server.
 #pragma once
 
 #include "box_driver.h"
+#include "bstr.h"
 
 #include <windows.h>
-#include <oleauto.h>
 
 #include <string>
 #include <vector>
@@ -42,17 +42,6 @@ std::vector<std::string> registry_tree(const std::string& path);
 
 // Copies program into folder (created), returning the copy's path.
 std::string copy_program(const std::string& program, const std::string& folder);
-
-struct Bstr {
-    BSTR text = nullptr;
-    Bstr() = default;
-    explicit Bstr(const std::wstring& wide);
-    explicit Bstr(std::string_view value);
-    ~Bstr() { SysFreeString(text); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    std::string str() const;
-};
 
 // Runs a console program with its standard output in a pipe; the output,
 // or empty with ok false.

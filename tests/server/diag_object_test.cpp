@@ -1,8 +1,9 @@
 // The class object and QDDiag instances, driven in-process through their
 // vtables.
-#include "class_factory.h"
+#include "bstr.h"
 #include "expected_report.h"
 #include "import_replacement.h"
+#include "in_process_instance.h"
 #include "qdw_server.h"
 #include "server_module.h"
 
@@ -15,23 +16,7 @@
 
 namespace {
 
-struct Bstr {
-    BSTR text = nullptr;
-    Bstr() = default;
-    explicit Bstr(std::string_view value) : Bstr(widen(value)) {}
-    explicit Bstr(const std::wstring& wide) : text(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()))) {}
-    ~Bstr() { SysFreeString(text); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    std::string str() const { return narrow(text, SysStringLen(text)); }
-};
-
-IQDDiag* new_instance()
-{
-    IQDDiag* diag = nullptr;
-    EXPECT_EQ(diag_class_factory()->CreateInstance(nullptr, IID_IQDDiag, reinterpret_cast<void**>(&diag)), S_OK);
-    return diag;
-}
+IQDDiag* new_instance() { return in_process_instance<IQDDiag>(IID_IQDDiag); }
 
 struct DecodeResult {
     HRESULT hr;
@@ -43,6 +28,17 @@ DecodeResult decode(IQDDiag* diag, BSTR response)
     Bstr report;
     const HRESULT hr = diag->get_QDDiag(response, &report.text);
     return {hr, report.str()};
+}
+
+// The prefix an instance gives back, and that its report of the worked
+// example carries.
+void expect_prefix(IQDDiag* diag, const std::string& prefix)
+{
+    Bstr read;
+    ASSERT_EQ(diag->get_Prefix(&read.text), S_OK);
+    EXPECT_EQ(read.str(), prefix);
+    Bstr response(CompleteResponse);
+    EXPECT_EQ(decode(diag, response.text).report, expected_report(prefix, CompleteRows));
 }
 
 TEST(DiagObject, ReportsWithAndWithoutMarker)
@@ -77,11 +73,7 @@ TEST(DiagObject, PrefixIsUsedExactlyAndSharedByAllInstances)
     IQDDiag* first = new_instance();
     Bstr prefix("> ");
     ASSERT_EQ(first->put_Prefix(prefix.text), S_OK);
-    Bstr read;
-    ASSERT_EQ(first->get_Prefix(&read.text), S_OK);
-    EXPECT_EQ(read.str(), "> ");
-    Bstr response(CompleteResponse);
-    EXPECT_EQ(decode(first, response.text).report, expected_report("> ", CompleteRows));
+    ASSERT_NO_FATAL_FAILURE(expect_prefix(first, "> "));
 
     // A new instance resets the prefix for every instance alive.
     IQDDiag* second = new_instance();
@@ -93,10 +85,7 @@ TEST(DiagObject, PrefixIsUsedExactlyAndSharedByAllInstances)
     Bstr shared("x ");
     ASSERT_EQ(first->put_Prefix(shared.text), S_OK);
     EXPECT_EQ(first->Release(), 0u);
-    Bstr seen;
-    ASSERT_EQ(second->get_Prefix(&seen.text), S_OK);
-    EXPECT_EQ(seen.str(), "x ");
-    EXPECT_EQ(decode(second, response.text).report, expected_report("x ", CompleteRows));
+    ASSERT_NO_FATAL_FAILURE(expect_prefix(second, "x "));
 
     ASSERT_EQ(second->put_Prefix(nullptr), S_OK);
     Bstr cleared;
@@ -146,16 +135,8 @@ TEST(DiagObject, FailedPrefixReplacementKeepsTheOldPrefix)
         Bstr replacement("x ");
         EXPECT_EQ(diag->put_Prefix(replacement.text), E_OUTOFMEMORY);
     }
-    Bstr read;
-    ASSERT_EQ(diag->get_Prefix(&read.text), S_OK);
-    EXPECT_EQ(read.str(), "> ");
-    Bstr response(CompleteResponse);
-    EXPECT_EQ(decode(diag, response.text).report, expected_report("> ", CompleteRows));
-    // A BSTR header claiming 0x7FFFFFFF units; its text is never read.
-    struct {
-        DWORD bytes;
-        wchar_t text[2];
-    } tooLong{0xFFFFFFFEu, {L'x', L'\0'}};
+    ASSERT_NO_FATAL_FAILURE(expect_prefix(diag, "> "));
+    TooLongBstr tooLong;
     Bstr report;
     EXPECT_EQ(diag->get_QDDiag(tooLong.text, &report.text), E_OUTOFMEMORY);
     EXPECT_EQ(report.text, nullptr);
@@ -188,12 +169,7 @@ TEST(DiagObject, AwkwardInput)
 TEST(DiagObject, InterfacesAndIdentity)
 {
     IQDDiag* diag = new_instance();
-    IUnknown* unknown = nullptr;
-    IDispatch* dispatch = nullptr;
-    ASSERT_EQ(diag->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
-    ASSERT_EQ(diag->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
-    EXPECT_EQ(static_cast<void*>(unknown), static_cast<void*>(diag));
-    EXPECT_EQ(static_cast<void*>(dispatch), static_cast<void*>(diag));
+    ASSERT_NO_FATAL_FAILURE(expect_one_object(diag, {IID_IUnknown, IID_IDispatch}));
     void* none = reinterpret_cast<void*>(1);
     EXPECT_EQ(diag->QueryInterface(IID_ISupportErrorInfo, &none), E_NOINTERFACE);
     EXPECT_EQ(none, nullptr);
@@ -201,8 +177,6 @@ TEST(DiagObject, InterfacesAndIdentity)
     EXPECT_EQ(diag->GetTypeInfoCount(&count), S_OK);
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(diag->GetTypeInfo(0, 0, nullptr), E_POINTER);
-    unknown->Release();
-    dispatch->Release();
     EXPECT_EQ(diag->Release(), 0u);
 }
 

@@ -67,10 +67,7 @@ Expected expected_for(const std::string& name)
 IQDDiag2* create_remote_diag2()
 {
     IQDDiag2* diag = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_QDDiag, nullptr, CLSCTX_LOCAL_SERVER, IID_IQDDiag2,
-                                reinterpret_cast<void**>(&diag))))
-        return nullptr;
-    return diag;
+    return SUCCEEDED(create_remote(IID_IQDDiag2, &diag)) ? diag : nullptr;
 }
 
 struct Answer {
@@ -141,9 +138,7 @@ TEST_F(EveryReport, EarlyBoundAnswersAsTheConsoleProgram)
 TEST_F(EveryReport, LateBoundFindsTheNewMembersByName)
 {
     IDispatch* object = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_QDDiag, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&object)),
-              S_OK);
+    ASSERT_EQ(create_remote(IID_IDispatch, &object), S_OK);
     const Expected expected = expected_for("calls.log");
     Bstr response(file_bytes(folder() + "calls.log"));
     CallResult result = dispatch_get(object, L"AllReports", response.text, true);

@@ -1,9 +1,10 @@
 // The members IQDDiag2 adds, in-process: interfaces, null results, prefix
 // and banner, and failed allocations at every step.
-#include "class_factory.h"
+#include "bstr.h"
 #include "expected_report.h"
 #include "failing_allocations.h"
 #include "import_replacement.h"
+#include "in_process_instance.h"
 #include "qdw_server.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,7 @@
 
 namespace {
 
-struct Text {
-    BSTR text = nullptr;
-    Text() = default;
-    explicit Text(std::string_view value)
-    {
-        const std::wstring wide = widen(value);
-        text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    ~Text() { SysFreeString(text); }
-    Text(const Text&) = delete;
-    Text& operator=(const Text&) = delete;
-    std::string str() const { return narrow(text, SysStringLen(text)); }
-};
-
-IQDDiag2* new_instance()
-{
-    IQDDiag2* diag = nullptr;
-    EXPECT_EQ(diag_class_factory()->CreateInstance(nullptr, IID_IQDDiag2, reinterpret_cast<void**>(&diag)), S_OK);
-    return diag;
-}
+IQDDiag2* new_instance() { return in_process_instance<IQDDiag2>(IID_IQDDiag2); }
 
 const std::string TwoCalls = "[1] DIAG <2A4D3263 0=10 1=7 60=3C>\nOK\nx\n[2] DIAG <2A4D3263 0=10 1=4>\n";
 const std::string TwoCallsReports = "Report 1 at line 1: [1]\r\n"
@@ -66,14 +48,7 @@ std::string with_banner(const std::string& prefix, const std::string& body)
 TEST(EveryReportObject, OneObjectBehindBothInterfaces)
 {
     IQDDiag2* diag = new_instance();
-    IQDDiag* old = nullptr;
-    IDispatch* dispatch = nullptr;
-    ASSERT_EQ(diag->QueryInterface(IID_IQDDiag, reinterpret_cast<void**>(&old)), S_OK);
-    ASSERT_EQ(diag->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
-    EXPECT_EQ(static_cast<void*>(old), static_cast<void*>(diag));
-    EXPECT_EQ(static_cast<void*>(dispatch), static_cast<void*>(diag));
-    old->Release();
-    dispatch->Release();
+    ASSERT_NO_FATAL_FAILURE(expect_one_object(diag, {IID_IQDDiag, IID_IDispatch}));
     EXPECT_EQ(diag->Release(), 0u);
 }
 
@@ -95,13 +70,13 @@ TEST(EveryReportObject, AnswersWithBannerPrefixAndResult)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.response);
-        Text prefix(c.prefix);
+        Bstr prefix(c.prefix);
         ASSERT_EQ(diag->put_Prefix(prefix.text), S_OK);
-        Text response(c.response);
-        Text answer;
+        Bstr response(c.response);
+        Bstr answer;
         EXPECT_EQ(diag->get_AllReports(response.text, &answer.text), c.hr);
         EXPECT_EQ(answer.str(), c.text);
-        Text json;
+        Bstr json;
         EXPECT_EQ(diag->get_AllReportsJson(response.text, &json.text), c.hr);
         const std::string lines = json.str();
         EXPECT_EQ(lines.rfind('{', 0), 0u) << "no prefix in JSON Lines: " << lines;
@@ -109,10 +84,10 @@ TEST(EveryReportObject, AnswersWithBannerPrefixAndResult)
     }
     {
         // The call table: a header, a line per call, the summary.
-        Text response(TwoCalls);
-        Text prefix("");
+        Bstr response(TwoCalls);
+        Bstr prefix("");
         ASSERT_EQ(diag->put_Prefix(prefix.text), S_OK);
-        Text table;
+        Bstr table;
         EXPECT_EQ(diag->get_CallTable(response.text, &table.text), S_OK);
         const std::string text = table.str();
         std::vector<std::string> lines;
@@ -128,8 +103,8 @@ TEST(EveryReportObject, AnswersWithBannerPrefixAndResult)
         EXPECT_NE(lines[1].find("carrier lost"), std::string::npos) << lines[1];
         EXPECT_EQ(lines[2].rfind("   2      4", 0), 0u) << lines[2];
         EXPECT_EQ(lines[3].rfind("2 calls: ", 0), 0u) << lines[3];
-        Text none("NO CARRIER\n");
-        Text empty;
+        Bstr none("NO CARRIER\n");
+        Bstr empty;
         EXPECT_EQ(diag->get_CallTable(none.text, &empty.text), S_FALSE);
         EXPECT_EQ(empty.str(), "no recognizable data found!\r\n");
     }
@@ -137,7 +112,7 @@ TEST(EveryReportObject, AnswersWithBannerPrefixAndResult)
     EXPECT_EQ(diag->get_CallTable(nullptr, nullptr), E_POINTER);
     EXPECT_EQ(diag->get_AllReportsJson(nullptr, nullptr), E_POINTER);
     // A null response is the empty text.
-    Text answer;
+    Bstr answer;
     EXPECT_EQ(diag->get_AllReports(nullptr, &answer.text), S_FALSE);
     EXPECT_EQ(diag->Release(), 0u);
 }
@@ -148,11 +123,11 @@ void* failing_realloc(void*, size_t) { return nullptr; }
 TEST(EveryReportObject, FailedAllocationsGiveOutOfMemoryAndNoText)
 {
     IQDDiag2* diag = new_instance();
-    Text response(TwoCalls);
+    Bstr response(TwoCalls);
     // Each allocation of the library's operator new in turn.
     int failures = 0;
     for (long skip = 0;; ++skip) {
-        Text answer;
+        Bstr answer;
         HRESULT hr;
         bool happened;
         {
@@ -174,7 +149,7 @@ TEST(EveryReportObject, FailedAllocationsGiveOutOfMemoryAndNoText)
         // No block for the narrow copy of the response.
         ImportReplacement heap("kernel32.dll", "HeapAlloc", reinterpret_cast<void*>(failing_heap_alloc));
         ASSERT_TRUE(heap.active());
-        Text answer;
+        Bstr answer;
         EXPECT_EQ(diag->get_AllReportsJson(response.text, &answer.text), E_OUTOFMEMORY);
         EXPECT_EQ(answer.text, nullptr);
     }
@@ -183,19 +158,15 @@ TEST(EveryReportObject, FailedAllocationsGiveOutOfMemoryAndNoText)
         std::string many;
         for (int i = 0; i < 100; ++i)
             many += TwoCalls;
-        Text longer(many);
+        Bstr longer(many);
         ImportReplacement grow("msvcrt.dll", "realloc", reinterpret_cast<void*>(failing_realloc));
         ASSERT_TRUE(grow.active());
-        Text answer;
+        Bstr answer;
         EXPECT_EQ(diag->get_AllReports(longer.text, &answer.text), E_OUTOFMEMORY);
         EXPECT_EQ(answer.text, nullptr);
     }
-    // A BSTR header claiming 0x7FFFFFFF units; its text is never read.
-    struct {
-        DWORD bytes;
-        wchar_t text[2];
-    } tooLong{0xFFFFFFFEu, {L'x', L'\0'}};
-    Text answer;
+    TooLongBstr tooLong;
+    Bstr answer;
     EXPECT_EQ(diag->get_AllReports(tooLong.text, &answer.text), E_OUTOFMEMORY);
     EXPECT_EQ(answer.text, nullptr);
     EXPECT_EQ(diag->Release(), 0u);

@@ -2,6 +2,7 @@
 // their boxes and exit codes, and the forms of the switches.
 #include "com_support.h"
 #include "server_guids.h"
+#include "registry_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -125,15 +126,6 @@ void expect_plain_box(const ProgramRun& run, const char* text)
     EXPECT_FALSE(run.box.anyIcon) << text;
 }
 
-bool key_exists(const char* path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 TEST(Registration, RegistryContentAfterRegistrationAndRemoval)
 {
     const std::string program = server_path();
@@ -149,8 +141,8 @@ TEST(Registration, RegistryContentAfterRegistrationAndRemoval)
 
     expect_plain_box(run_server_program(program, "/UnregServer"), "Server Unregistered");
     EXPECT_EQ(our_registry(), std::vector<std::string>{});
-    EXPECT_TRUE(key_exists("AppID"));
-    EXPECT_TRUE(key_exists("CLSID"));
+    EXPECT_TRUE(class_key_exists("AppID"));
+    EXPECT_TRUE(class_key_exists("CLSID"));
     // Nothing left to remove is no failure.
     expect_plain_box(run_server_program(program, "/UnregServer"), "Server Unregistered");
     EXPECT_TRUE(fresh_registration(program));
@@ -184,7 +176,7 @@ TEST(Registration, SwitchForms)
             EXPECT_TRUE(run.otherWindow || run.box.shown) << "no desktop window for [" << c.switches << "]";
             EXPECT_EQ(run.box.text.rfind("Server ", 0), std::string::npos) << run.box.text;
         }
-        EXPECT_EQ(key_exists(registered.c_str()), c.registeredAfter) << c.switches;
+        EXPECT_EQ(class_key_exists(registered.c_str()), c.registeredAfter) << c.switches;
     }
     EXPECT_TRUE(fresh_registration(program));
 }
@@ -213,7 +205,7 @@ TEST(Registration, FailuresAreToldAndExitWithTheError)
     ASSERT_TRUE(fresh_registration(program));
     // The library is registered but this copy cannot tell what to remove.
     expect_failure_box(run_server_program(stripped, "/UnregServer"), "Server Unregistration Failed");
-    EXPECT_TRUE(key_exists(("TypeLib\\" + LibId).c_str()));
+    EXPECT_TRUE(class_key_exists(("TypeLib\\" + LibId).c_str()));
 
     ASSERT_TRUE(fresh_registration(program));
     expect_failure_box(run_server_program(stripped, "/RegServer"), "Server Registration Failed");

@@ -74,16 +74,32 @@ function firstDifference(a, b) {
          `${JSON.stringify(b.subarray(Math.max(0, at - 40), at + 40).toString('latin1'))}`;
 }
 
-// why: each answer with the findings, as qd -why gives them.
+// The Why cell of each call, whole, from the JSON findings: the count of
+// failures and warnings, the weight and text of the first; "0" for none.
+function whyCells(json) {
+  return json.toString('utf8').split('\n').filter((line) => line !== '').map((line) => JSON.parse(line))
+      .filter((object) => object.report !== null).map((object) => {
+        const findings = object.findings || [];
+        if (findings.length === 0)
+          return '0';
+        const counted = findings.filter((finding) => finding.weight !== 'note').length;
+        return `${counted}: ${findings[0].weight}: ${findings[0].text}`;
+      });
+}
+
+// why: each answer with the findings, as qd -why gives them; the table's
+// lines are those of qd -calls, its Why cells whole.
 function nativeAnswers(qd, log, named = true, why = false) {
   const qdRun = (args) => run(qd, why ? [...args, '-why'] : args, log, named);
   const every = qdRun(['-all']);
+  const json = qdRun(['-all', '-json']);
   return {
     first: qdRun([]),
     every,
-    json: qdRun(['-all', '-json']),
+    json,
     csv: qdRun(['-csv']),
-    calls: qdRun(['-calls']),
+    calls: run(qd, ['-calls'], log, named),
+    whyCells: why ? whyCells(json) : null,
     reports: splitReports(every),
     named,
     why,

@@ -93,7 +93,7 @@ async function shownReport(page, view) {
 // The table's lines as qd -calls lays them out: each cell padded to its
 // column's width on the side the column's alignment says, one blank between
 // columns, no blanks at the end; the column "Why", when there is one, apart
-// with its title and cells, as qd -calls -why puts it at the end of the line.
+// with its title and cells, whole (the console's table cuts them).
 async function tableLines(page) {
   return page.evaluate(() => {
     const table = document.getElementById('table');
@@ -107,14 +107,10 @@ async function tableLines(page) {
   });
 }
 
-// A line of qd -calls (-why) against the page's: without findings the same
-// line; with them the page's line, blanks, and its Why cell at the end.
-function sameCallLine(shown, wanted, why) {
-  if (!why)
-    return shown.why === null && shown.line === wanted;
-  const cell = shown.why;
-  return cell !== null && cell !== '' && wanted.endsWith(cell) && wanted.length > shown.line.length + cell.length &&
-         wanted.slice(shown.line.length, wanted.length - cell.length).trim() === '' && wanted.startsWith(shown.line);
+// A line of qd -calls against the page's, and with findings its Why cell
+// against the one the JSON gives (wantedWhy; the header's is "Why").
+function sameCallLine(shown, wanted, wantedWhy) {
+  return shown.line === wanted && shown.why === wantedWhy;
 }
 
 // The page's table, views and downloads for the log shown, against qd.
@@ -128,7 +124,8 @@ async function compareShown(page, label, native) {
   if (rows.length > 0) {
     const wanted = [callLines[0], ...callLines.slice(native.named ? 2 : 1, -1)];
     const lines = await tableLines(page);
-    const bad = lines.findIndex((line, i) => !sameCallLine(line, wanted[i], native.why));
+    const whys = native.why ? ['Why', ...native.whyCells] : wanted.map(() => null);
+    const bad = lines.findIndex((line, i) => !sameCallLine(line, wanted[i], whys[i]));
     check(`${label}: the table's lines equal qd -calls's`, bad < 0 && lines.length === wanted.length ? null
           : `line ${bad}: ${JSON.stringify(lines[bad])}, qd -calls ${JSON.stringify(wanted[bad])}`);
     const summary = await page.textContent('#summary');

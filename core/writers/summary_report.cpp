@@ -1,0 +1,554 @@
+// The groups are gathered as the calls pass and written after the last
+// input, in one of three forms.
+#include "summary_report.h"
+
+#include "csv_report.h"
+#include "item_numbers.h"
+#include "json_text.h"
+#include "number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <numeric>
+#include <tuple>
+
+namespace {
+
+constexpr std::size_t TopCount = 3;
+
+std::optional<std::uint32_t> rate_of(const CallPair& pair)
+{
+    const std::string_view text = pair_number(pair, Slot::First);
+    std::uint32_t rate = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), rate);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
+    return rate;
+}
+
+auto time_key(const CallTime& t)
+{
+    return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+bool earlier(const CallTime& a, const CallTime& b)
+{
+    if (a.found != b.found)
+        return a.found;
+    return time_key(a) < time_key(b);
+}
+
+void append_number(std::string& out, std::uint64_t n)
+{
+    NumberRoom room;
+    out += number_text(n, room);
+}
+
+// The failed share in units of 1/scale, rounded half up.
+std::uint64_t share_of(const SummaryGroup& g, std::uint64_t scale)
+{
+    return g.calls == 0 ? 0 : (g.failed * scale * 2 + g.calls) / (g.calls * 2);
+}
+
+// 0.2500: the share as a fraction with four decimals.
+std::string share_fraction(const SummaryGroup& g)
+{
+    const std::uint64_t tenThousandths = share_of(g, 10000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%04llu", static_cast<unsigned long long>(tenThousandths / 10000),
+                  static_cast<unsigned long long>(tenThousandths % 10000));
+    return text;
+}
+
+// 25.0%: the share for the table.
+std::string share_percent(const SummaryGroup& g)
+{
+    const std::uint64_t tenths = share_of(g, 1000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%llu%%", static_cast<unsigned long long>(tenths / 10),
+                  static_cast<unsigned long long>(tenths % 10));
+    return text;
+}
+
+// The indices of counts by count, highest first, then in table order; the
+// first TopCount of those that are not 0.
+template <std::size_t N>
+std::vector<std::size_t> top_of(const std::array<std::uint64_t, N>& counts)
+{
+    std::vector<std::size_t> order(N);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return counts[a] != counts[b] ? counts[a] > counts[b] : a < b; });
+    std::size_t n = 0;
+    while (n < order.size() && n < TopCount && counts[order[n]] != 0)
+        ++n;
+    order.resize(n);
+    return order;
+}
+
+struct Rates {
+    bool tx = false;
+    bool rx = false;
+    std::uint32_t txMedian = 0, txLowest = 0, rxMedian = 0, rxLowest = 0;
+};
+
+Rates rates_of(const SummaryGroup& g)
+{
+    Rates r;
+    std::vector<std::uint32_t> tx = g.txRates;
+    std::vector<std::uint32_t> rx = g.rxRates;
+    r.tx = rate_median(tx, r.txMedian, r.txLowest);
+    r.rx = rate_median(rx, r.rxMedian, r.rxLowest);
+    return r;
+}
+
+std::string causes_text(const SummaryGroup& g)
+{
+    std::string text;
+    for (std::size_t i : top_of(g.causes)) {
+        if (!text.empty())
+            text += ", ";
+        text += CauseShortNames[i].text;
+        text += ' ';
+        append_number(text, g.causes[i]);
+    }
+    return text;
+}
+
+std::string findings_text(const SummaryGroup& g)
+{
+    std::string text;
+    for (std::size_t i : top_of(g.findings)) {
+        if (!text.empty())
+            text += ", ";
+        text += RuleIds[i];
+        text += ' ';
+        append_number(text, g.findings[i]);
+    }
+    return text;
+}
+
+// The table's columns before the causes.
+struct SummaryColumn {
+    std::string_view title;
+    std::size_t width;
+    bool rightAligned;
+};
+constexpr SummaryColumn GroupColumn = {"Group", 28, false};
+constexpr SummaryColumn NumberColumns[] = {
+    {"Calls", 6, true}, {"Failed", 6, true}, {"Share", 6, true}, {"TX med", 6, true},
+    {"TX low", 6, true}, {"RX med", 6, true}, {"RX low", 6, true}, {"Retr", 6, true},
+};
+
+constexpr std::string_view Cut = "...";
+
+// text fitted to width: a long name keeps its end (the file's own name), a
+// long list its beginning (the commonest).
+std::string fitted(std::string_view text, std::size_t width, bool keepEnd)
+{
+    if (text.size() <= width)
+        return std::string(text);
+    const std::size_t keep = width > Cut.size() ? width - Cut.size() : 0;
+    return keepEnd ? std::string(Cut) + std::string(text.substr(text.size() - keep))
+                   : std::string(text.substr(0, keep)) + std::string(Cut);
+}
+
+void append_cell(std::string& line, std::string_view cell, const SummaryColumn& column)
+{
+    if (!line.empty())
+        line += ' ';
+    const std::size_t pad = column.width > cell.size() ? column.width - cell.size() : 0;
+    if (column.rightAligned)
+        line.append(pad, ' ');
+    for (char c : cell)   // control bytes of a file name would act on the terminal
+        line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    if (!column.rightAligned)
+        line.append(pad, ' ');
+}
+
+std::string rate_cell(bool has, std::uint32_t rate)
+{
+    if (!has)
+        return std::string(MissingValue);
+    std::string text;
+    append_number(text, rate);
+    return text;
+}
+
+void append_json_rate(std::string& out, std::string_view key, bool has, std::uint32_t rate)
+{
+    out += ",\"";
+    out += key;
+    out += "\":";
+    if (has)
+        append_number(out, rate);
+    else
+        out += "null";
+}
+
+void append_csv_rate(std::string& out, bool has, std::uint32_t rate)
+{
+    out += ',';
+    if (has)
+        append_number(out, rate);
+}
+
+} // namespace
+
+bool rate_median(std::vector<std::uint32_t>& rates, std::uint32_t& median, std::uint32_t& lowest)
+{
+    if (rates.empty())
+        return false;
+    std::sort(rates.begin(), rates.end());
+    median = rates[(rates.size() - 1) / 2];
+    lowest = rates.front();
+    return true;
+}
+
+std::string line_name(std::string_view file, const std::regex* rule)
+{
+    const std::size_t slash = file.find_last_of("/\\");
+    const std::string_view base = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    if (base.empty())
+        return std::string(StandardInputGroup);
+    if (rule) {
+        std::match_results<std::string_view::const_iterator> match;
+        if (!std::regex_search(base.begin(), base.end(), match, *rule))
+            return std::string(base);
+        return match.size() > 1 && match[1].matched ? match[1].str() : match[0].str();
+    }
+    const std::size_t end = base.find_first_of("-_.");
+    return std::string(end == 0 || end == std::string_view::npos ? base : base.substr(0, end));
+}
+
+SummaryWriter::SummaryWriter(LineOutput& out, ReportFormat form, const CallChoice& choice, bool findings)
+    : out_(out), form_(form), choice_(choice), showFindings_(findings),
+      needFindings_(findings || choice.by == SummaryBy::Finding)
+{
+    if (choice.by == SummaryBy::Line && !choice.lineRule.empty())
+        lineRule_ = std::make_unique<std::regex>(std::string(choice.lineRule), std::regex::ECMAScript);
+}
+
+void SummaryWriter::begin_report(const ReportHead& head)
+{
+    builder_.begin(head);
+    if (needFindings_)
+        findings_.begin_report();
+}
+
+void SummaryWriter::row(const ReportRow& row, const DecodeSlots& slots)
+{
+    builder_.row(row);
+    if (needFindings_)
+        findings_.row(slots);
+}
+
+SummaryGroup& SummaryWriter::group(std::string_view name)
+{
+    const auto at = index_.find(name);
+    if (at != index_.end())
+        return groups_[at->second];
+    index_.emplace(std::string(name), groups_.size());
+    groups_.emplace_back().name = name;
+    return groups_.back();
+}
+
+void SummaryWriter::add(SummaryGroup& g, const CallRow& call)
+{
+    ++g.calls;
+    if (call_end(call) == CallEnd::Abnormal) {
+        ++g.failed;
+        const CauseName* name = cause_name(*call.cause);
+        ++g.causes[static_cast<std::size_t>(name - CauseShortNames)];
+    }
+    if (const auto rate = rate_of(call.txRate))
+        g.txRates.push_back(*rate);
+    if (const auto rate = rate_of(call.rxRate))
+        g.rxRates.push_back(*rate);
+    if (const auto retrains = rate_of(call.retrains))
+        g.retrains += *retrains;
+    if (needFindings_)
+        for (const Finding& f : findings_.findings())
+            for (std::size_t i = 0; i < RuleIds.size(); ++i)
+                if (std::string_view(RuleIds[i]) == f.rule)
+                    ++g.findings[i];
+    if (call.time.found && earlier(call.time, g.first))
+        g.first = call.time;
+}
+
+void SummaryWriter::end_report(const ReportHead& head)
+{
+    const CallRow& call = builder_.end(head);
+    total_.add(call);
+    const std::string_view file = call.file.empty() ? std::string_view(input_) : std::string_view(call.file);
+    switch (choice_.by) {
+    case SummaryBy::File: add(group(file.empty() ? StandardInputGroup : file), call); break;
+    case SummaryBy::Line: add(group(line_name(file, lineRule_.get())), call); break;
+    case SummaryBy::Day: {
+        char room[16];
+        const std::string_view day = call_day(call, choice_.year, room);
+        add(group(day.empty() ? MissingValue : day), call);
+        break;
+    }
+    case SummaryBy::Cause: {
+        const std::string_view cause = call_cause_text(call);
+        add(group(cause.empty() ? MissingValue : cause), call);
+        break;
+    }
+    case SummaryBy::Finding:
+        if (findings_.findings().count == 0)
+            add(group(NoFindingGroup), call);
+        for (const Finding& f : findings_.findings())
+            add(group(f.rule), call);
+        break;
+    }
+}
+
+void SummaryWriter::end_input(std::uint64_t reports)
+{
+    // A log without any report is a row of its own: it was read. Where
+    // calls are filtered, it holds none that passed.
+    if (reports == 0 && choice_.by == SummaryBy::File && !choice_.filter.active())
+        group(input_.empty() ? StandardInputGroup : std::string_view(input_));
+    input_.clear();
+}
+
+std::vector<const SummaryGroup*> SummaryWriter::ordered() const
+{
+    std::vector<const SummaryGroup*> order;
+    for (const SummaryGroup& g : groups_)
+        order.push_back(&g);
+    // Groups that tie on a key keep the order they were first seen in (their
+    // place in groups_).
+    const auto worse = [](const SummaryGroup* a, const SummaryGroup* b) {
+        const std::uint64_t left = a->failed * b->calls;
+        const std::uint64_t right = b->failed * a->calls;
+        if (left != right)
+            return left > right;
+        if (a->calls != b->calls)
+            return a->calls > b->calls;
+        return a->name < b->name;
+    };
+    const auto median = [](const SummaryGroup* g) {
+        std::vector<std::uint32_t> rates = g->txRates;
+        std::uint32_t m = 0, low = 0;
+        return rate_median(rates, m, low) ? std::optional<std::uint32_t>(m) : std::nullopt;
+    };
+    switch (choice_.sort) {
+    case CallSort::Input: std::sort(order.begin(), order.end(), worse); break;
+    case CallSort::File:
+        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->name < b->name; });
+        break;
+    case CallSort::Time:
+        std::sort(order.begin(), order.end(), [](auto* a, auto* b) {
+            return earlier(a->first, b->first) || (!earlier(b->first, a->first) && a < b);
+        });
+        break;
+    case CallSort::Rate: {
+        std::vector<std::pair<std::optional<std::uint32_t>, const SummaryGroup*>> keyed;
+        for (const SummaryGroup* g : order)
+            keyed.emplace_back(median(g), g);
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            if (a.first.has_value() != b.first.has_value())
+                return a.first.has_value();
+            return a.first != b.first ? a.first.value_or(0) < b.first.value_or(0) : a.second < b.second;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            order[i] = keyed[i].second;
+        break;
+    }
+    case CallSort::Cause: {
+        const auto cause = [](const SummaryGroup* g) {
+            const auto top = top_of(g->causes);
+            return top.empty() ? std::string() : std::string(CauseShortNames[top[0]].text);
+        };
+        std::sort(order.begin(), order.end(), [&](auto* a, auto* b) {
+            const std::string left = cause(a), right = cause(b);
+            if (left.empty() != right.empty())
+                return right.empty();
+            return left != right ? left < right : a < b;
+        });
+        break;
+    }
+    }
+    return order;
+}
+
+void SummaryWriter::write_text(const std::vector<const SummaryGroup*>& groups)
+{
+    std::size_t fixed = GroupColumn.width;
+    for (const SummaryColumn& c : NumberColumns)
+        fixed += 1 + c.width;
+    const std::size_t rest = TableWidth - fixed - 1;
+    const SummaryColumn causes = {"Causes of failure", showFindings_ ? rest / 2 : 0, false};
+    const SummaryColumn found = {"Findings", 0, false};
+    const std::size_t findingsWidth = showFindings_ ? rest - causes.width - 1 : 0;
+
+    std::string line;
+    const auto finish = [&] {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out_.line({line});
+        line.clear();
+    };
+    std::string title(SummaryByNames[static_cast<std::size_t>(choice_.by)]);
+    title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    append_cell(line, title, GroupColumn);
+    for (const SummaryColumn& c : NumberColumns)
+        append_cell(line, c.title, c);
+    append_cell(line, causes.title, causes);
+    if (showFindings_)
+        append_cell(line, found.title, found);
+    finish();
+    for (const SummaryGroup* g : groups) {
+        const Rates r = rates_of(*g);
+        const std::string cells[] = {
+            std::to_string(g->calls), std::to_string(g->failed), share_percent(*g),
+            rate_cell(r.tx, r.txMedian), rate_cell(r.tx, r.txLowest), rate_cell(r.rx, r.rxMedian),
+            rate_cell(r.rx, r.rxLowest), std::to_string(g->retrains),
+        };
+        append_cell(line, fitted(g->name, GroupColumn.width, true), GroupColumn);
+        for (std::size_t i = 0; i < std::size(NumberColumns); ++i)
+            append_cell(line, cells[i], NumberColumns[i]);
+        append_cell(line, fitted(causes_text(*g), showFindings_ ? causes.width : rest, false), causes);
+        if (showFindings_)
+            append_cell(line, fitted(findings_text(*g), findingsWidth, false), found);
+        finish();
+    }
+    if (total_.calls() == 0)
+        out_.line({"0 calls"});
+    else
+        out_.line({total_.text()});
+}
+
+void SummaryWriter::write_csv(const std::vector<const SummaryGroup*>& groups)
+{
+    std::string record(Utf8ByteOrderMark);
+    record += "by,group,calls,failed,failed_share,tx_rate_median,tx_rate_lowest,rx_rate_median,rx_rate_lowest,"
+              "retrains";
+    for (std::size_t i = 1; i <= TopCount; ++i) {
+        const std::string n = std::to_string(i);
+        record += ",cause_" + n + ",cause_" + n + "_code,cause_" + n + "_calls";
+    }
+    if (showFindings_)
+        for (std::size_t i = 1; i <= TopCount; ++i) {
+            const std::string n = std::to_string(i);
+            record += ",finding_" + n + ",finding_" + n + "_calls";
+        }
+    record += "\r\n";
+    out_.bytes(record);
+    const std::string_view by = SummaryByNames[static_cast<std::size_t>(choice_.by)];
+    for (const SummaryGroup* g : groups) {
+        record = by;
+        record += ',';
+        append_csv_text(record, g->name);
+        record += ',';
+        append_number(record, g->calls);
+        record += ',';
+        append_number(record, g->failed);
+        record += ',';
+        record += share_fraction(*g);
+        const Rates r = rates_of(*g);
+        append_csv_rate(record, r.tx, r.txMedian);
+        append_csv_rate(record, r.tx, r.txLowest);
+        append_csv_rate(record, r.rx, r.rxMedian);
+        append_csv_rate(record, r.rx, r.rxLowest);
+        record += ',';
+        append_number(record, g->retrains);
+        const auto top = top_of(g->causes);
+        for (std::size_t i = 0; i < TopCount; ++i) {
+            record += i < top.size() ? "," : ",,,";
+            if (i >= top.size())
+                continue;
+            append_csv_text(record, CauseShortNames[top[i]].text);
+            record += ',';
+            append_number(record, CauseShortNames[top[i]].code);
+            record += ',';
+            append_number(record, g->causes[top[i]]);
+        }
+        if (showFindings_) {
+            const auto rules = top_of(g->findings);
+            for (std::size_t i = 0; i < TopCount; ++i) {
+                record += i < rules.size() ? "," : ",,";
+                if (i >= rules.size())
+                    continue;
+                record += RuleIds[rules[i]];
+                record += ',';
+                append_number(record, g->findings[rules[i]]);
+            }
+        }
+        record += "\r\n";
+        out_.bytes(record);
+    }
+}
+
+void SummaryWriter::write_json(const std::vector<const SummaryGroup*>& groups)
+{
+    std::string object;
+    const std::string_view by = SummaryByNames[static_cast<std::size_t>(choice_.by)];
+    for (const SummaryGroup* g : groups) {
+        object = "{\"by\":\"";
+        object += by;
+        object += "\",\"group\":";
+        append_json_string(object, g->name);
+        object += ",\"calls\":";
+        append_number(object, g->calls);
+        object += ",\"failed\":";
+        append_number(object, g->failed);
+        object += ",\"failed_share\":";
+        object += share_fraction(*g);
+        const Rates r = rates_of(*g);
+        append_json_rate(object, "tx_rate_median", r.tx, r.txMedian);
+        append_json_rate(object, "tx_rate_lowest", r.tx, r.txLowest);
+        append_json_rate(object, "rx_rate_median", r.rx, r.rxMedian);
+        append_json_rate(object, "rx_rate_lowest", r.rx, r.rxLowest);
+        object += ",\"retrains\":";
+        append_number(object, g->retrains);
+        object += ",\"causes\":[";
+        const auto top = top_of(g->causes);
+        for (std::size_t i = 0; i < top.size(); ++i) {
+            object += i == 0 ? "{\"cause\":" : ",{\"cause\":";
+            append_json_string(object, CauseShortNames[top[i]].text);
+            object += ",\"cause_code\":";
+            append_number(object, CauseShortNames[top[i]].code);
+            object += ",\"calls\":";
+            append_number(object, g->causes[top[i]]);
+            object += '}';
+        }
+        object += ']';
+        if (showFindings_) {
+            object += ",\"findings\":[";
+            const auto rules = top_of(g->findings);
+            for (std::size_t i = 0; i < rules.size(); ++i) {
+                object += i == 0 ? "{\"rule\":" : ",{\"rule\":";
+                append_json_string(object, RuleIds[rules[i]]);
+                object += ",\"calls\":";
+                append_number(object, g->findings[rules[i]]);
+                object += '}';
+            }
+            object += ']';
+        }
+        object += '}';
+        out_.line({object});
+    }
+}
+
+void SummaryWriter::end_run()
+{
+    const std::vector<const SummaryGroup*> groups = ordered();
+    switch (form_) {
+    case ReportFormat::Csv: write_csv(groups); break;
+    case ReportFormat::Json: write_json(groups); break;
+    default: write_text(groups); break;
+    }
+    groups_.clear();
+    index_.clear();
+    total_ = CallSummary{};
+}
+
+std::unique_ptr<ReportWriter> make_summary_writer(LineOutput& out, WriterChoice choice)
+{
+    static const CallChoice None;
+    return std::make_unique<SummaryWriter>(out, choice.form, choice.calls ? *choice.calls : None, choice.findings);
+}

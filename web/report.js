@@ -1,0 +1,322 @@
+// The HTML report of qd -html: its calls come in the page itself (the JSON
+// element qd-data), and everything is drawn here, with the web page's
+// styles and chart, without any request.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const PageRows = 500;
+  const records = JSON.parse($('qd-data').textContent);
+  const meta = records[0];
+  const calls = [];
+  let file = '-';
+  for (let i = 1; i < records.length; ++i) {
+    const record = records[i];
+    if (record.file !== undefined) {
+      file = record.file;
+      continue;
+    }
+    record.file = file;
+    record.day = record.t && /^\d{4}-\d\d-\d\d/.test(record.t) ? record.t.slice(0, 10) : '';
+    record.index = calls.length;
+    calls.push(record);
+  }
+  const severalFiles = new Set(calls.map((c) => c.file)).size > 1;
+  // The table: the File column where calls come from several logs, then the
+  // columns of qd -calls, then Why where the findings are in.
+  const columns = [{title: 'File', cell: (c) => c.file}]
+      .concat(meta.columns.map((column, at) => ({title: column.title, right: column.right, cell: (c) => c.c[at]})));
+  if (meta.why)
+    columns.push({title: 'Why', cell: (c) => c.w});
+  // Each column's class, from its title ("TX bps L/I": col-tx-bps-l-i), so
+  // that a narrow screen can keep the columns that say how a call ended.
+  const columnClass = (column) => 'col-' + column.title.toLowerCase().replace(/[^a-z0-9#]+/g, '-').replace('#', 'number');
+  const TimeColumn = meta.columns.findIndex((column) => column.title === 'Time') + 1;
+  let shown = [];         // the calls that pass the filter, in the table's order
+  let shownRows = 0;
+  let sortColumn = -1;
+  let sortDown = false;
+  let selected = null;
+
+  function lineOf(name) {
+    const base = name.replace(/^.*[\\/]/, '');
+    const end = base.search(/[-_.]/);
+    return end > 0 ? base.slice(0, end) : base;
+  }
+  const groupOf = {
+    file: (c) => c.file,
+    line: (c) => lineOf(c.file),
+    day: (c) => c.day || 'NA',
+    cause: (c) => c.k || 'NA',
+  };
+
+  function passes(c) {
+    const since = $('since').value, until = $('until').value, cause = $('cause').value;
+    const text = $('search').value.toLowerCase();
+    if ($('failed').checked && !c.f)
+      return false;
+    if (cause && c.k !== cause)
+      return false;
+    if ((since || until) && (!c.day || (since && c.day < since) || (until && c.day > until)))
+      return false;
+    if (text && !columns.some((column) => String(column.cell(c) || '').toLowerCase().includes(text)))
+      return false;
+    return true;
+  }
+
+  // Numbers where a column holds them (the first of "a/b"), else text.
+  function sortKey(c, column) {
+    const text = columns[column].cell(c) || '';
+    if (columns[column].right) {
+      const number = parseFloat(text);
+      return Number.isFinite(number) ? number : -Infinity;
+    }
+    return column === TimeColumn ? (c.t || '') : text;
+  }
+
+  function applyOrder() {
+    if (sortColumn < 0) {
+      shown.sort((a, b) => a.index - b.index);
+      return;
+    }
+    const keys = new Map(shown.map((c) => [c, sortKey(c, sortColumn)]));
+    const sign = sortDown ? -1 : 1;
+    shown.sort((a, b) => {
+      const x = keys.get(a), y = keys.get(b);
+      return (x < y ? -1 : x > y ? 1 : a.index - b.index) * (x === y ? 1 : sign);
+    });
+  }
+
+  function lowerMedian(values) {
+    if (!values.length)
+      return null;
+    values.sort((a, b) => a - b);
+    return values[(values.length - 1) >> 1];
+  }
+
+  function showSummary() {
+    const failed = shown.filter((c) => c.f).length;
+    $('summary').textContent = `${shown.length} of ${calls.length} calls shown, ${failed} FAILED`;
+    const groups = new Map();
+    for (const c of shown) {
+      const name = groupOf[$('by').value](c);
+      const g = groups.get(name) || {name, calls: 0, failed: 0, tx: [], rx: [], causes: new Map()};
+      g.calls++;
+      if (c.f) {
+        g.failed++;
+        g.causes.set(c.k, (g.causes.get(c.k) || 0) + 1);
+      }
+      if (c.tx != null)
+        g.tx.push(c.tx);
+      if (c.rx != null)
+        g.rx.push(c.rx);
+      groups.set(name, g);
+    }
+    const rows = [...groups.values()].sort((a, b) =>
+      b.failed * a.calls - a.failed * b.calls || b.calls - a.calls || (a.name < b.name ? -1 : 1));
+    const titles = ['Group', 'Calls', 'Failed', 'Share', 'TX med', 'TX low', 'RX med', 'RX low', 'Causes of failure'];
+    $('groups').tHead.rows[0].replaceChildren(...titles.map((title, at) => {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = title;
+      if (at > 0 && at < 8)
+        th.className = 'number';
+      return th;
+    }));
+    $('groups').tBodies[0].replaceChildren(...rows.map((g) => {
+      const tr = document.createElement('tr');
+      const low = (values) => (values.length ? Math.min(...values) : null);
+      const cells = [g.name, g.calls, g.failed, (100 * g.failed / g.calls).toFixed(1) + '%',
+                     lowerMedian(g.tx), low(g.tx), lowerMedian(g.rx), low(g.rx),
+                     [...g.causes].sort((a, b) => b[1] - a[1]).slice(0, 3).map(([k, n]) => `${k} ${n}`).join(', ')];
+      cells.forEach((value, at) => {
+        const td = document.createElement('td');
+        td.textContent = value == null ? 'NA' : String(value);
+        if (at > 0 && at < 8)
+          td.className = 'number';
+        tr.append(td);
+      });
+      if (g.failed)
+        tr.className = 'failed';
+      return tr;
+    }));
+  }
+
+  function showHead() {
+    $('table').tHead.rows[0].replaceChildren(...columns.map((column, at) => {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.hidden = at === 0 && !severalFiles;
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'sort';
+      button.textContent = column.title + (at === sortColumn ? (sortDown ? ' ▼' : ' ▲') : '');
+      button.addEventListener('click', () => {
+        sortDown = sortColumn === at ? !sortDown : false;
+        sortColumn = at;
+        show();
+      });
+      th.setAttribute('aria-sort', at !== sortColumn ? 'none' : sortDown ? 'descending' : 'ascending');
+      th.append(button);
+      th.className = columnClass(column) + (column.right ? ' number' : '');
+      return th;
+    }));
+  }
+
+  function showMoreRows() {
+    const body = $('table').tBodies[0];
+    const end = Math.min(shown.length, shownRows + PageRows);
+    const fragment = document.createDocumentFragment();
+    for (let at = shownRows; at < end; ++at) {
+      const c = shown[at];
+      const tr = document.createElement('tr');
+      tr.dataset.index = String(c.index);
+      tr.setAttribute('aria-selected', c === selected ? 'true' : 'false');
+      if (c.f)
+        tr.className = 'failed';
+      columns.forEach((column, n) => {
+        const td = document.createElement('td');
+        td.textContent = column.cell(c);
+        td.hidden = n === 0 && !severalFiles;
+        td.className = columnClass(column) + (column.right ? ' number' : '');
+        tr.append(td);
+      });
+      fragment.append(tr);
+    }
+    body.append(fragment);
+    shownRows = end;
+    $('more').hidden = shownRows >= shown.length;
+  }
+
+  // Calls, failures and the median last TX rate per day of the calls shown:
+  // one bar per day, however many calls a day has.
+  function drawDays() {
+    const days = new Map();
+    for (const c of shown) {
+      if (!c.day)
+        continue;
+      const d = days.get(c.day) || {calls: 0, failed: 0, tx: []};
+      d.calls++;
+      d.failed += c.f ? 1 : 0;
+      if (c.tx != null)
+        d.tx.push(c.tx);
+      days.set(c.day, d);
+    }
+    const names = [...days.keys()].sort();
+    const width = 800, height = 220, left = 64, right = 84, top = 20, bottom = 40;
+    const plot = width - left - right, tall = height - top - bottom;
+    const most = Math.max(1, ...names.map((n) => days.get(n).calls));
+    const fastest = Math.max(1, ...names.map((n) => lowerMedian(days.get(n).tx) || 0));
+    const band = plot / Math.max(1, names.length);
+    const svg = svgElement('svg', {viewBox: `0 0 ${width} ${height}`, role: 'img',
+                                   'aria-label': 'Calls and failures per day'});
+    const points = [];
+    names.forEach((name, at) => {
+      const d = days.get(name);
+      const x = left + at * band;
+      const h = (d.calls / most) * tall, hf = (d.failed / most) * tall;
+      const bar = svgElement('rect', {x: x + band * 0.1, width: Math.max(1, band * 0.8), y: top + tall - h, height: h,
+                                      class: 'day-calls'});
+      const title = svgElement('title', {});
+      title.textContent = `${name}: ${d.calls} calls, ${d.failed} FAILED`;
+      bar.append(title);
+      svg.append(bar, svgElement('rect', {x: x + band * 0.1, width: Math.max(1, band * 0.8), y: top + tall - hf,
+                                          height: hf, class: 'day-failed'}));
+      const median = lowerMedian(d.tx);
+      if (median != null)
+        points.push(`${(x + band / 2).toFixed(1)},${(top + tall - (median / fastest) * tall).toFixed(1)}`);
+      if (names.length <= 31 || at % Math.ceil(names.length / 12) === 0) {
+        const label = svgElement('text', {x: x + band / 2, y: height - 22, class: 'axis', 'text-anchor': 'middle'});
+        label.textContent = name.slice(5);
+        svg.append(label);
+      }
+    });
+    if (points.length > 1)
+      svg.append(svgElement('polyline', {points: points.join(' '), class: 'rate tx'}));
+    const axis = svgElement('text', {x: left + plot / 2, y: height - 4, class: 'axis', 'text-anchor': 'middle'});
+    axis.textContent = names.length ? `days (${names.length}); bars: calls, red: FAILED; line: median TX rate`
+                                    : 'no call with a date';
+    svg.append(axis);
+    for (const [value, y, anchor, x] of [[most + ' calls', top + 4, 'end', left - 6],
+                                         [fastest + ' bps', top + 4, 'start', width - right + 6]]) {
+      const label = svgElement('text', {x, y, class: 'axis', 'text-anchor': anchor});
+      label.textContent = value;
+      svg.append(label);
+    }
+    $('days').replaceChildren(svg);
+  }
+
+  function selectCall(at) {
+    const c = shown[at];
+    if (!c)
+      return;
+    selected = c;
+    for (const tr of $('table').tBodies[0].rows)
+      tr.setAttribute('aria-selected', tr.dataset.index === String(c.index) ? 'true' : 'false');
+    markChart($('chart'), at);
+    const pad = (label) => label + ' '.repeat(Math.max(0, meta.labelWidth - label.length));
+    const lines = [c.h + (severalFiles || c.file !== '-' ? ` of ${c.file}` : '')]
+        .concat(c.m, c.r.map(([row, value]) => `${pad(meta.labels[row])}: ${value}`), c.n || []);
+    $('report-text').textContent = lines.join('\n') + '\n';
+    $('report').hidden = false;
+  }
+
+  function download(id, text, type) {
+    const link = $(id);
+    if (link.href.startsWith('blob:'))
+      URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([text], {type}));
+  }
+
+  function csvField(text) {
+    text = String(text == null ? '' : text);
+    if (/^[=+\-@\t\r]/.test(text))
+      text = "'" + text;
+    return /[",\r\n]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
+  }
+
+  function makeDownloads() {
+    const fields = columns.map((column) => column.title);
+    let csv = '\ufeff' + fields.map(csvField).join(',') + '\r\n';
+    let json = '';
+    for (const c of shown) {
+      const cells = columns.map((column) => column.cell(c));
+      csv += cells.map(csvField).join(',') + '\r\n';
+      const object = {file: c.file, time: c.t || null, failed: !!c.f, cause: c.k || null, tx_rate: c.tx, rx_rate: c.rx};
+      fields.forEach((field, at) => { object[field] = cells[at]; });
+      json += JSON.stringify(object) + '\n';
+    }
+    download('download-csv', csv, 'text/csv');
+    download('download-json', json, 'application/x-ndjson');
+  }
+
+  function show() {
+    shown = calls.filter(passes);
+    applyOrder();
+    showHead();
+    $('table').tBodies[0].replaceChildren();
+    shownRows = 0;
+    showMoreRows();
+    showSummary();
+    drawChart($('chart'), $('causes'), shown.map((c) => ({tx: [c.tx, null], rx: [c.rx, null], retrains: null,
+                                                           report: c.c[0], termination: c.k})),
+              (at) => selectCall(at));
+    drawDays();
+    makeDownloads();
+    $('status').textContent = `${calls.length} calls of ${new Set(calls.map((c) => c.file)).size} logs.`;
+  }
+
+  const causes = [...new Set(calls.map((c) => c.k).filter(Boolean))].sort();
+  $('cause').append(...causes.map((k) => new Option(k, k)));
+  for (const id of ['failed', 'cause', 'since', 'until', 'by'])
+    $(id).addEventListener('change', show);
+  $('search').addEventListener('input', show);
+  $('more').addEventListener('click', showMoreRows);
+  $('table').addEventListener('click', (event) => {
+    const tr = event.target.closest('tr[data-index]');
+    if (tr)
+      selectCall(shown.findIndex((c) => String(c.index) === tr.dataset.index));
+  });
+  show();
+  document.body.dataset.ready = 'true';
+})();
