@@ -15,6 +15,7 @@ namespace {
 const std::vector<CallRow>* shownRows = nullptr;
 const std::vector<std::string>* shownWhy = nullptr;   // the findings column's cells, when it is shown
 const std::vector<bool>* shownWhyNote = nullptr;       // which of them name a note
+bool fileShown = false;           // the calls of several files: a File column first, as `qd -calls` has it
 std::vector<std::size_t> order;   // shown position -> index into rows
 int sortedColumn = -1;
 bool descending = false;
@@ -42,36 +43,81 @@ bool before(const CallRow& a, const CallRow& b, CallColumn column)
 }
 
 // The findings column stands after the call-table columns.
-constexpr std::size_t WhyColumn = CallColumns.size();
 constexpr int WhyWidth = 60;   // characters; a longer finding is cut at the edge
 
 bool why_shown() { return shownWhy && shownRows && shownWhy->size() == shownRows->size(); }
 
+std::size_t why_column() { return CallColumns.size() + (fileShown ? 1 : 0); }
+
+// What a column of the list shows.
+enum class Shown { None, File, Call, Why };
+struct ListColumn {
+    Shown shown = Shown::None;
+    CallColumn column = CallColumn::Report;   // of Shown::Call
+};
+
+ListColumn list_column(int index)
+{
+    if (index < 0)
+        return {};
+    auto at = static_cast<std::size_t>(index);
+    if (fileShown && at-- == 0)
+        return {Shown::File};
+    if (at < CallColumns.size())
+        return {Shown::Call, CallColumns[at].column};
+    if (at == CallColumns.size() && why_shown())
+        return {Shown::Why};
+    return {};
+}
+
 void sort_by(int column)
 {
-    const auto at = static_cast<std::size_t>(column);
-    if (!shownRows || column < 0 || (at >= CallColumns.size() && !(at == WhyColumn && why_shown())))
+    const ListColumn by = list_column(column);
+    if (!shownRows || by.shown == Shown::None)
         return;
     descending = column == sortedColumn ? !descending : false;
     sortedColumn = column;
     const auto earlier = [&](std::size_t a, std::size_t b) {
-        if (at == WhyColumn)
-            return (*shownWhy)[a] < (*shownWhy)[b];
-        return before((*shownRows)[a], (*shownRows)[b], CallColumns[at].column);
+        switch (by.shown) {
+        case Shown::Why: return (*shownWhy)[a] < (*shownWhy)[b];
+        case Shown::File: return (*shownRows)[a].file < (*shownRows)[b].file;
+        default: return before((*shownRows)[a], (*shownRows)[b], by.column);
+        }
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return descending ? earlier(b, a) : earlier(a, b); });
+}
+
+// Adds or removes the File column in front, as the rows' files ask; the
+// findings column is taken out first and put back after.
+void show_file_column(HWND list, bool show)
+{
+    if (show == fileShown)
+        return;
+    fileShown = show;
+    if (!show) {
+        ListView_DeleteColumn(list, 0);
+        return;
+    }
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = average_char_width(list) * static_cast<int>(CallFileWidth + 1);
+    std::string title(CallFileTitle);
+    column.pszText = title.data();
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
 }
 
 // Adds or removes the findings column as why asks.
 void show_why_column(HWND list, bool show)
 {
     HWND header = ListView_GetHeader(list);
-    const bool there = header && static_cast<std::size_t>(Header_GetItemCount(header)) > WhyColumn;
+    const std::size_t at = why_column();
+    const bool there = header && static_cast<std::size_t>(Header_GetItemCount(header)) > at;
     if (show == there)
         return;
     if (!show) {
-        ListView_DeleteColumn(list, static_cast<int>(WhyColumn));
+        ListView_DeleteColumn(list, static_cast<int>(at));
         return;
     }
     ResourceText title(IDS_WHY_COLUMN);
@@ -80,7 +126,7 @@ void show_why_column(HWND list, bool show)
     column.fmt = LVCFMT_LEFT;
     column.cx = average_char_width(list) * WhyWidth;
     column.pszText = const_cast<char*>(title.c_str());
-    SendMessageA(list, LVM_INSERTCOLUMNA, WhyColumn, reinterpret_cast<LPARAM>(&column));
+    SendMessageA(list, LVM_INSERTCOLUMNA, at, reinterpret_cast<LPARAM>(&column));
 }
 
 } // namespace
@@ -112,8 +158,10 @@ HWND create_call_list(HWND parent, int id)
 }
 
 void fill_call_list(HWND list, const std::vector<CallRow>* rows, const std::vector<std::string>* why,
-                    const std::vector<bool>* whyNote)
+                    const std::vector<bool>* whyNote, bool files)
 {
+    show_why_column(list, false);
+    show_file_column(list, files && rows);
     shownRows = rows;
     shownWhy = why;
     shownWhyNote = whyNote;
@@ -144,15 +192,17 @@ bool on_call_list_notify(const NMHDR* header, LRESULT& result)
     if (header->code == LVN_GETDISPINFOA) {
         auto* info = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
         LVITEMA& item = info->item;
-        const auto column = static_cast<std::size_t>(item.iSubItem);
+        const ListColumn column = list_column(item.iSubItem);
         if (!(item.mask & LVIF_TEXT) || !shownRows || item.iItem < 0 ||
-            static_cast<std::size_t>(item.iItem) >= order.size() || item.iSubItem < 0 ||
-            (column >= CallColumns.size() && !(column == WhyColumn && why_shown())) || item.cchTextMax <= 0)
+            static_cast<std::size_t>(item.iItem) >= order.size() || column.shown == Shown::None ||
+            item.cchTextMax <= 0)
             return true;
         const std::size_t call = order[static_cast<std::size_t>(item.iItem)];
+        const CallRow& row = (*shownRows)[call];
         CallCellText room;
-        const std::string_view cell = column == WhyColumn ? std::string_view((*shownWhy)[call])
-                                                          : call_cell((*shownRows)[call], CallColumns[column].column, room);
+        const std::string_view cell = column.shown == Shown::Why    ? std::string_view((*shownWhy)[call])
+                                      : column.shown == Shown::File ? std::string_view(row.file)
+                                                                    : call_cell(row, column.column, room);
         const std::size_t length = std::min(cell.size(), static_cast<std::size_t>(item.cchTextMax - 1));
         std::memcpy(item.pszText, cell.data(), length);
         item.pszText[length] = '\0';
@@ -168,7 +218,7 @@ bool on_call_list_notify(const NMHDR* header, LRESULT& result)
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
             const auto item = static_cast<std::size_t>(draw->nmcd.dwItemSpec);
             const bool note = why_shown() && shownWhyNote && shownWhyNote->size() == shownWhy->size() &&
-                              static_cast<std::size_t>(draw->iSubItem) == WhyColumn && item < order.size() &&
+                              list_column(draw->iSubItem).shown == Shown::Why && item < order.size() &&
                               (*shownWhyNote)[order[item]];
             draw->clrText = GetSysColor(note ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
             result = CDRF_NEWFONT;

@@ -19,6 +19,11 @@ public:
     {
     }
 
+    void begin_input(std::string_view file) override
+    {
+        inner().begin_input(file);
+        ++inputs_;
+    }
     void begin_report(const ReportHead& head) override
     {
         reports_.spans.push_back({reports_.text.length, 0});
@@ -43,6 +48,7 @@ public:
         inner().end_report(head);
         const CallRow& call = builder_.end(head);
         reports_.rows.push_back(call);
+        reports_.input.push_back(inputs_ != 0 ? inputs_ - 1 : 0);
         if (findings_) {
             const Findings& found = cell_.findings();
             reports_.why.push_back(findings_cell(found));
@@ -63,6 +69,7 @@ private:
     ReportFindings cell_;   // for the table's cell; the text writer keeps its own
     CallRowBuilder builder_;
     CallSummary summary_;
+    std::size_t inputs_ = 0;   // begun so far
 };
 
 // Empties reports and reads into them; the text through its own output, so
@@ -75,6 +82,7 @@ void read_into(CallReports& reports, bool findings, std::string_view prefix, Rea
     reports.rows.clear();
     reports.why.clear();
     reports.whyNote.clear();
+    reports.input.clear();
     reports.summary.clear();
     reports.readError = 0;
     GrowingReportOutput out(reports.text, prefix);
@@ -98,5 +106,20 @@ void read_call_reports(std::FILE* stream, CallReports& reports, bool findings, s
         source.stream = stream;
         decode_reports(Reading::EveryReport, source, writer);
         reports.readError = source.readError;
+    });
+}
+
+void read_call_reports(std::span<const NamedStream> inputs, CallReports& reports, bool findings,
+                       std::string_view prefix)
+{
+    read_into(reports, findings, prefix, [&](ReportWriter& writer) {
+        for (const NamedStream& input : inputs) {
+            DecodeSource source;
+            source.stream = input.stream;
+            source.name = input.name;
+            decode_reports(Reading::EveryReport, source, writer);
+            if (reports.readError == 0)
+                reports.readError = source.readError;
+        }
     });
 }

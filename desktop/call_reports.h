@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct CallReports {
     std::vector<CallRow> rows;       // the same order
     std::vector<std::string> why;    // the same order, each call's findings cell; empty without findings
     std::vector<bool> whyNote;       // the same order: the call's heaviest finding is a note
+    std::vector<std::size_t> input;  // the same order: the index of the input the call came from
     std::string summary;
     int readError = 0;               // errno of a failed read of a stream
 
@@ -40,3 +42,14 @@ struct CallReports {
 void read_call_reports(std::string_view text, CallReports& reports, bool findings, std::string_view prefix);
 // An open text stream, read to its end and left open.
 void read_call_reports(std::FILE* stream, CallReports& reports, bool findings, std::string_view prefix);
+
+// Several open streams one after another into one table, each named: its
+// rows carry the name as their File and its reports say "of NAME", as
+// `qd -calls` and `qd -all` write the calls of several files. The summary
+// is that of every call; readError the first failed read's.
+struct NamedStream {
+    std::FILE* stream = nullptr;
+    std::string_view name;
+};
+void read_call_reports(std::span<const NamedStream> inputs, CallReports& reports, bool findings,
+                       std::string_view prefix);

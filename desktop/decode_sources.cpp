@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,31 +73,49 @@ std::uint64_t count_in_clipboard()
 
 } // namespace
 
-void load_log_file(const char* name)
+void load_log_file(const char* name) { load_log_files({name}); }
+
+void load_log_files(std::vector<std::string> names)
 {
-    if (every_report_reading_beside()) {
-        // Made once the reading has ended.
-        if (name != mainWindow.lastFile)
-            lstrcpynA(mainWindow.lastFile, name, sizeof mainWindow.lastFile);
+    if (names.empty())
+        return;
+    const auto remember = [&] {
+        mainWindow.lastFiles = std::move(names);
         mainWindow.lastSourceIsFile = true;
         mainWindow.lastSourceIsClipboard = false;
+    };
+    if (every_report_reading_beside()) {
+        // Made once the reading has ended.
+        remember();
         return;
     }
-    std::FILE* file = open_log_file(name);
-    if (!file) {
-        show_open_error(IDS_CANNOT_OPEN_FILE);
-        return;
+    // Only the every-report view gathers several files.
+    const std::size_t opening = mainWindow.everyReport ? names.size() : 1;
+    std::vector<std::FILE*> files;
+    for (std::size_t i = 0; i < opening; ++i) {
+        std::FILE* file = open_log_file(names[i].c_str());
+        if (!file) {
+            for (std::FILE* opened : files)
+                std::fclose(opened);
+            show_open_error(IDS_CANNOT_OPEN_FILE);
+            return;
+        }
+        files.push_back(file);
     }
-    if (name != mainWindow.lastFile)
-        lstrcpynA(mainWindow.lastFile, name, sizeof mainWindow.lastFile);
-    mainWindow.lastSourceIsFile = true;
-    mainWindow.lastSourceIsClipboard = false;
+    remember();
+    const std::vector<std::string>& kept = mainWindow.lastFiles;
     if (mainWindow.everyReport) {
         mainWindow.firstDecode = false;
-        view_log_file(file, name);
-        std::fclose(file);
+        if (files.size() == 1)
+            view_log_file(files[0], kept[0].c_str());
+        else
+            view_log_files(files, kept);
+        for (std::FILE* file : files)
+            std::fclose(file);
         return;
     }
+    std::FILE* file = files[0];
+    const char* name = kept[0].c_str();
     const std::uint64_t shown = decode_default_view([&](ReportWriter& writer, LineOutput& out) {
         DecodeSource source;
         source.stream = file;

@@ -18,7 +18,9 @@
 #include <commctrl.h>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,14 @@ struct ReadingBeside {
 } beside;
 
 std::string shownSource;
+std::vector<std::string> shownPaths;   // of several files, each call's by CallReports::input
+
+// A path's last part, as the File column names it.
+std::string_view file_name(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("\\/:");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 int line_height(HWND control)
 {
@@ -71,7 +81,7 @@ void relayout(HWND window)
 }
 
 // The table, the summary and the first call's report, from what was read.
-void show_read(const char* source)
+void show_read(const char* source, std::vector<std::string> paths = {})
 {
     CallReports& read = reports();
     if (read.text.linesLost) {
@@ -82,9 +92,10 @@ void show_read(const char* source)
         show_out_of_memory();
     }
     shownSource = source;
+    shownPaths = std::move(paths);
     SetWindowTextA(mainWindow.callSummary, read.summary.c_str());
     fill_call_list(mainWindow.callList, &read.rows, mainWindow.findings ? &read.why : nullptr,
-                   mainWindow.findings ? &read.whyNote : nullptr);
+                   mainWindow.findings ? &read.whyNote : nullptr, !shownPaths.empty());
     show_selected_call();
 }
 
@@ -92,7 +103,7 @@ void show_read(const char* source)
 void read_last_source_again()
 {
     if (mainWindow.lastSourceIsFile)
-        load_log_file(mainWindow.lastFile);
+        load_log_files(mainWindow.lastFiles);
     else if (mainWindow.lastSourceIsClipboard)
         decode_clipboard();
 }
@@ -158,6 +169,15 @@ void view_log_file(std::FILE* file, const char* name)
 {
     read_call_reports(file, reports(), mainWindow.findings, report_prefix());
     show_read(name);
+}
+
+void view_log_files(std::span<std::FILE* const> files, std::span<const std::string> paths)
+{
+    std::vector<NamedStream> inputs;
+    for (std::size_t i = 0; i < files.size() && i < paths.size(); ++i)
+        inputs.push_back({files[i], file_name(paths[i])});
+    read_call_reports(inputs, reports(), mainWindow.findings, report_prefix());
+    show_read(paths.empty() ? "" : paths.front().c_str(), {paths.begin(), paths.end()});
 }
 
 bool every_report_reading_beside()
@@ -264,7 +284,9 @@ void show_selected_call()
         show_out_of_memory();
         return;
     }
-    show_report(shownSource.c_str());
+    const std::size_t input =
+        call >= 0 && static_cast<std::size_t>(call) < read.input.size() ? read.input[static_cast<std::size_t>(call)] : 0;
+    show_report(input < shownPaths.size() ? shownPaths[input].c_str() : shownSource.c_str());
 }
 
 void save_all_reports(HWND owner)

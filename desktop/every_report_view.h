@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
+#include <string>
 #include <windows.h>
 
 // The table and the summary line, hidden until the view is turned on.
@@ -25,6 +27,10 @@ int lay_out_every_report(int width, int height);
 // The decodes of the view: a log file already opened, and the clipboard.
 // They fill the table and show the first call's report.
 void view_log_file(std::FILE* file, const char* name);
+// Several log files already opened, the same number as their paths: one
+// table with a File column (each path's name without its folders), the
+// summary of every call; the status bar names the selected call's file.
+void view_log_files(std::span<std::FILE* const> files, std::span<const std::string> paths);
 void view_clipboard();
 
 // The window's message when a reading beside its thread has ended.

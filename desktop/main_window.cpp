@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 MainWindowState mainWindow;
 
@@ -99,12 +102,19 @@ void lay_out(int width, int height)
     show_viewer_state();
 }
 
+// Every dropped file, in the order of the drop: the every-report view
+// gathers them, the default view shows the first.
 void on_drop(HDROP drop)
 {
-    char name[MAX_PATH + 1] = {};
-    if (DragQueryFileA(drop, 0, name, sizeof name) > 0)
-        load_log_file(name);
+    std::vector<std::string> names;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char name[MAX_PATH + 1] = {};
+        if (DragQueryFileA(drop, i, name, sizeof name) > 0)
+            names.emplace_back(name);
+    }
     DragFinish(drop);
+    load_log_files(std::move(names));
 }
 
 void shut_down(HWND window)

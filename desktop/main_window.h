@@ -2,11 +2,16 @@
 // bar, and the one record of its state.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 #include <windows.h>
 
 class LineOutput;
 struct ReportBuffer;
+
+// The open dialog's room for the names of several chosen files.
+inline constexpr DWORD OpenDialogRoom = 32 * 1024;
 
 struct MainWindowState {
     HINSTANCE instance = nullptr;          // every resource lookup
@@ -30,7 +35,7 @@ struct MainWindowState {
     bool skipNextChange = false;           // the next clipboard change is the program's own copy
     int statusParts[2] = {0, -1};
     UINT menuHelpIds[2] = {0, 0};
-    char openDialogFile[MAX_PATH] = {};
+    char openDialogFile[OpenDialogRoom] = {};
     char saveDialogFile[MAX_PATH] = {};
     // A clipboard decode in progress, and a change that arrived during it.
     bool decodingClipboard = false;
@@ -46,7 +51,7 @@ struct MainWindowState {
     // What was decoded last, read again when the view is turned on or off.
     bool lastSourceIsFile = false;
     bool lastSourceIsClipboard = false;
-    char lastFile[MAX_PATH + 1] = {};
+    std::vector<std::string> lastFiles;    // a drop or a choice of several: all of them, in order
 };
 
 extern MainWindowState mainWindow;

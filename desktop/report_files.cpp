@@ -8,6 +8,8 @@
 #include "resource_ids.h"
 
 #include <commdlg.h>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +17,7 @@ namespace {
 
 constexpr char Filter[] = "Log Files (*.log)\0*.log\0All Files (*.*)\0*.*\0";
 
-OPENFILENAMEA file_dialog(HWND owner, char* fileName, DWORD flags)
+OPENFILENAMEA file_dialog(HWND owner, char* fileName, DWORD flags, DWORD room = MAX_PATH)
 {
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;   // the 76-byte form every system knows
@@ -23,7 +25,7 @@ OPENFILENAMEA file_dialog(HWND owner, char* fileName, DWORD flags)
     dialog.lpstrFilter = Filter;
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = fileName;
-    dialog.nMaxFile = MAX_PATH;
+    dialog.nMaxFile = room;
     dialog.lpstrDefExt = "log";
     dialog.Flags = flags;
     return dialog;
@@ -36,15 +38,37 @@ bool write_piece(HANDLE file, std::string_view piece)
            written == piece.size();
 }
 
+std::vector<std::string> chosen_files(const char* names, WORD fileOffset)
+{
+    // One file: its path. Several: the folder, then each name, each ended
+    // by a NUL and the list by another.
+    if (fileOffset == 0 || names[fileOffset - 1] != '\0')
+        return {names};
+    std::string folder(names);
+    if (!folder.empty() && folder.back() != '\\')
+        folder += '\\';
+    std::vector<std::string> paths;
+    for (const char* name = names + fileOffset; *name; name += std::strlen(name) + 1)
+        paths.push_back(folder + name);
+    return paths;
+}
+
 } // namespace
 
 void choose_log_file(HWND owner)
 {
     OPENFILENAMEA dialog =
-        file_dialog(owner, mainWindow.openDialogFile, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY);
-    if (GetOpenFileNameA(&dialog))
-        load_log_file(mainWindow.openDialogFile);
+        file_dialog(owner, mainWindow.openDialogFile,
+                    OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY,
+                    OpenDialogRoom);
+    if (!GetOpenFileNameA(&dialog))
+        return;
+    std::vector<std::string> paths = chosen_files(mainWindow.openDialogFile, dialog.nFileOffset);
+    // The dialog opens next time with the first of them.
+    lstrcpynA(mainWindow.openDialogFile, paths.front().c_str(), sizeof mainWindow.openDialogFile);
+    load_log_files(std::move(paths));
 }
+
 
 bool write_report_file(HANDLE file, std::string_view prefix, const char* reportText, DWORD reportLength)
 {

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <windows.h>
 
-// The open dialog; a chosen file is decoded by load_log_file.
+// The open dialog, where several files may be chosen; they are decoded by
+// load_log_files.
 void choose_log_file(HWND owner);
 
 // The save dialog, then a text file holding the banner and the report.

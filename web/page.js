@@ -19,6 +19,78 @@ function workerScript() {
 }
 const workerUrl = workerScript();
 
+// Every log loaded as one set: each log's calls as qd -html's records, read
+// by a worker of its own one log after another (each way of the Why switch
+// once), then drawn together by the HTML report's own view.
+const setView = qdReportView('set-');
+let setWorker = null;
+let setReading = 0;     // counts the readings of the set begun, so that an old one's answers are dropped
+
+function readSet() {
+  const reading = ++setReading;
+  const mode = why();
+  if (setWorker) {
+    setWorker.terminate();
+    setWorker = null;
+  }
+  const next = () => {
+    if (reading !== setReading)
+      return;
+    const log = logs.find((entry) => !(entry.sets && entry.sets[mode]));
+    if (!log) {
+      if (setWorker) {
+        setWorker.terminate();
+        setWorker = null;
+      }
+      showSet(mode);
+      return;
+    }
+    $('set-status').textContent = `Reading log ${logs.indexOf(log) + 1} of ${logs.length}: ${log.name}…`;
+    // One worker reads the logs one after another.
+    setWorker = setWorker || new Worker(workerUrl);
+    const done = (answer) => {
+      log.sets = log.sets || [];
+      log.sets[mode] = answer;
+      next();
+    };
+    setWorker.onmessage = (event) => {
+      if (reading !== setReading)
+        return;
+      if (event.data.done)
+        done(event.data.done);
+      else if (event.data.failed)
+        done({failed: event.data.failed});
+    };
+    setWorker.onerror = (event) => {
+      // A worker that failed is not asked again.
+      setWorker.terminate();
+      setWorker = null;
+      done({failed: event.message});
+    };
+    setWorker.postMessage({log: log.blob, name: log.named ? log.name : '', why: mode, set: 1});
+  };
+  next();
+}
+
+function showSet(mode) {
+  const read = logs.filter((log) => log.sets[mode].html);
+  $('set').hidden = read.length === 0;
+  if (!read.length)
+    return;
+  const {head, meta, tail} = read[0].sets[mode].html;
+  const records = read.map((log) => log.sets[mode].html.records);
+  setView.show(JSON.parse('[' + meta + records.join('') + ']'));
+  // Where a log could not be read, or only up to some damage, the view says so.
+  const problems = logs.filter((log) => log.sets[mode].failed || log.sets[mode].problem)
+      .map((log) => `cannot read file ${log.name}: ${log.sets[mode].failed || log.sets[mode].problem}`);
+  if (problems.length)
+    $('set-status').textContent += ' ' + problems.join('; ');
+  const link = $('set-download-html');
+  if (link.href.startsWith('blob:'))
+    URL.revokeObjectURL(link.href);
+  link.href = URL.createObjectURL(new Blob([head, '[', meta, ...records, tail], {type: 'text/html'}));
+}
+
 function setStatus(text) {
   $('status').textContent = text;
 }
@@ -26,6 +98,7 @@ function setStatus(text) {
 function addLogs(entries) {
   for (const entry of entries)
     logs.push(entry);
+  readSet();
   const select = $('logs');
   select.replaceChildren(...logs.map((log, index) => new Option(log.name, String(index))));
   $('log-choice').hidden = logs.length < 2;
@@ -287,6 +360,7 @@ $('file').addEventListener('change', (event) => {
 });
 $('logs').addEventListener('change', (event) => showLog(Number(event.target.value)));
 $('why').addEventListener('change', () => {
+  readSet();
   if (current)
     showLog(logs.indexOf(current), Math.max(0, selected));
 });

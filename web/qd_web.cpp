@@ -42,9 +42,10 @@ EM_JS(int, log_name, (char* buffer, int size), {
 // The formats of qd_decode's bits, in the worker's numbering: qd -all's
 // text, qd -all -json's lines, qd -csv's bytes, and the calls of qd -calls
 // as cells (a line of titles, one of widths, one of alignments, a line per
-// call, cells separated by tabs, then the summary line).
-constexpr std::array<ReportFormat, 4> PageFormats = {
-    ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::Calls};
+// call, cells separated by tabs, then the summary line), and qd -html's page,
+// whose records of the calls the page's view of every log loaded draws.
+constexpr std::array<ReportFormat, 5> PageFormats = {
+    ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::Calls, ReportFormat::Html};
 constexpr unsigned TextBit = 1u << 0;
 static_assert(PageFormats[0] == ReportFormat::Text);
 constexpr char CellSeparator = '\t';

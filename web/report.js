@@ -1,37 +1,58 @@
-// The HTML report of qd -html: its calls come in the page itself (the JSON
-// element qd-data), and everything is drawn here, with the web page's
-// styles and chart, without any request.
+// The calls of qd -html, and of the web page's set of logs, drawn here: the
+// summary, the table, its filters and sorting, the charts, the downloads.
+// The HTML report's calls come in the page itself (the JSON element
+// qd-data); the web page hands over those of the logs it decoded. Nothing
+// is requested.
 'use strict';
 
-(() => {
-  const $ = (id) => document.getElementById(id);
+// A view over the elements whose ids begin with prefix; show(records) draws
+// the records qd -html writes (the columns first, then a record naming each
+// log before its calls).
+function qdReportView(prefix) {
+  const $ = (id) => document.getElementById(prefix + id);
   const PageRows = 500;
-  const records = JSON.parse($('qd-data').textContent);
-  const meta = records[0];
-  const calls = [];
-  let file = '-';
-  for (let i = 1; i < records.length; ++i) {
-    const record = records[i];
-    if (record.file !== undefined) {
-      file = record.file;
-      continue;
-    }
-    record.file = file;
-    record.day = record.t && /^\d{4}-\d\d-\d\d/.test(record.t) ? record.t.slice(0, 10) : '';
-    record.index = calls.length;
-    calls.push(record);
-  }
-  const severalFiles = new Set(calls.map((c) => c.file)).size > 1;
-  // The table: the File column where calls come from several logs, then the
-  // columns of qd -calls, then Why where the findings are in.
-  const columns = [{title: 'File', cell: (c) => c.file}]
-      .concat(meta.columns.map((column, at) => ({title: column.title, right: column.right, cell: (c) => c.c[at]})));
-  if (meta.why)
-    columns.push({title: 'Why', cell: (c) => c.w});
+  let meta = null;
+  let calls = [];
+  let severalFiles = false;
+  let columns = [];
+  let TimeColumn = -1;
   // Each column's class, from its title ("TX bps L/I": col-tx-bps-l-i), so
   // that a narrow screen can keep the columns that say how a call ended.
   const columnClass = (column) => 'col-' + column.title.toLowerCase().replace(/[^a-z0-9#]+/g, '-').replace('#', 'number');
-  const TimeColumn = meta.columns.findIndex((column) => column.title === 'Time') + 1;
+
+  function load(records) {
+    meta = records[0];
+    calls = [];
+    let file = '-';
+    for (let i = 1; i < records.length; ++i) {
+      const record = records[i];
+      if (record.file !== undefined) {
+        file = record.file;
+        continue;
+      }
+      record.file = file;
+      record.day = record.t && /^\d{4}-\d\d-\d\d/.test(record.t) ? record.t.slice(0, 10) : '';
+      record.index = calls.length;
+      calls.push(record);
+    }
+    severalFiles = new Set(calls.map((c) => c.file)).size > 1;
+    // The table: the File column where calls come from several logs, then the
+    // columns of qd -calls, then Why where the findings are in.
+    columns = [{title: 'File', cell: (c) => c.file}]
+        .concat(meta.columns.map((column, at) => ({title: column.title, right: column.right, cell: (c) => c.c[at]})));
+    if (meta.why)
+      columns.push({title: 'Why', cell: (c) => c.w});
+    TimeColumn = meta.columns.findIndex((column) => column.title === 'Time') + 1;
+    sortColumn = -1;
+    sortDown = false;
+    selected = null;
+    $('report').hidden = true;
+    const causes = [...new Set(calls.map((c) => c.k).filter(Boolean))].sort();
+    const cause = $('cause').value;
+    $('cause').replaceChildren(new Option('any', ''), ...causes.map((k) => new Option(k, k)));
+    $('cause').value = causes.includes(cause) ? cause : '';
+  }
+
   let shown = [];         // the calls that pass the filter, in the table's order
   let shownRows = 0;
   let sortColumn = -1;
@@ -306,17 +327,24 @@
     $('status').textContent = `${calls.length} calls of ${new Set(calls.map((c) => c.file)).size} logs.`;
   }
 
-  const causes = [...new Set(calls.map((c) => c.k).filter(Boolean))].sort();
-  $('cause').append(...causes.map((k) => new Option(k, k)));
   for (const id of ['failed', 'cause', 'since', 'until', 'by'])
-    $(id).addEventListener('change', show);
-  $('search').addEventListener('input', show);
+    $(id).addEventListener('change', () => { if (meta) show(); });
+  $('search').addEventListener('input', () => { if (meta) show(); });
   $('more').addEventListener('click', showMoreRows);
   $('table').addEventListener('click', (event) => {
     const tr = event.target.closest('tr[data-index]');
     if (tr)
       selectCall(shown.findIndex((c) => String(c.index) === tr.dataset.index));
   });
-  show();
+  return {
+    show(records) {
+      load(records);
+      show();
+    },
+  };
+}
+
+if (document.getElementById('qd-data')) {
+  qdReportView('').show(JSON.parse(document.getElementById('qd-data').textContent));
   document.body.dataset.ready = 'true';
-})();
+}

@@ -12,7 +12,11 @@ add_test(NAME web_page COMMAND ${QD_NODE} ${web_test}/page_test.js
     --page ${QD_WEB_DIR} --qd ${QD_NATIVE_QD} --examples ${PROJECT_SOURCE_DIR}/examples --work ${web_work}/page)
 add_test(NAME web_large_log COMMAND ${QD_NODE} ${web_test}/large_test.js
     --page ${QD_WEB_DIR} --qd ${QD_NATIVE_QD} --genlog ${PROJECT_SOURCE_DIR}/bench/genlog.py --work ${web_work}/large)
-set_tests_properties(web_page web_large_log PROPERTIES
+# Every log loaded as one set: its table against qd -calls over the same
+# files, sorting, a filter, the downloads, the findings, a phone's width.
+add_test(NAME web_page_set COMMAND ${QD_NODE} ${web_test}/page_set_test.js
+    --page ${QD_WEB_DIR} --qd ${QD_NATIVE_QD} --examples ${PROJECT_SOURCE_DIR}/examples --work ${web_work}/set)
+set_tests_properties(web_page web_large_log web_page_set PROPERTIES
     FIXTURES_REQUIRED web_npm ENVIRONMENT NODE_PATH=${web_node}/node_modules TIMEOUT 900)
 
 # qd --html opened from a file in Chromium: its table against qd -calls, the

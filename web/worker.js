@@ -1,20 +1,27 @@
 // The decoding worker: reads the log given to it in pieces, runs the two
 // readings through the core and posts back what the page shows.
-//   in:  {log: Blob, name, why}       a log file, gzip or plain, its name ('' for none),
-//                                     and whether the findings are wanted (qd -why)
+//   in:  {log: Blob, name, why, set}  a log file, gzip or plain, its name ('' for none),
+//                                     whether the findings are wanted (qd -why), and
+//                                     whether only qd -html's page is wanted (for the
+//                                     view of every log loaded)
 //   out: {progress: 0..1}
 //        {done: {first, every, json, csv, starts, table, calls, status, problem}}
 //                                     Blobs, offsets, rows; problem: why a gzip log
 //                                     ended early, as qd says it (the reports before stand)
+//        {done: {html: {head, meta, records, tail}, problem}}   for set: qd -html's page
+//                                     cut where its records begin and end
 //        {failed: message}
 'use strict';
 
 // qd_decode's formats: qd -all's text, qd -all -json's lines, qd -csv's
 // bytes and the cells of qd -calls's table, as bits.
-const Text = 0, Json = 1, Csv = 2, Calls = 3, FormatCount = 4;
-const EveryFormat = (1 << FormatCount) - 1;
+// qd -html's page comes alone, in a reading of its own.
+const Text = 0, Json = 1, Csv = 2, Calls = 3, Html = 4, FormatCount = 5;
+const EveryFormat = (1 << Calls + 1) - 1;
 // Every report in every format in one reading, then the first report alone.
-const Passes = [{every: 1, formats: EveryFormat}, {every: 0, formats: 1 << Text}];
+const LogPasses = [{every: 1, formats: EveryFormat}, {every: 0, formats: 1 << Text}];
+const SetPasses = [{every: 1, formats: 1 << Html}];
+let Passes = LogPasses;
 const ProgressStep = 1 / 256;   // of the log
 
 let log = null;        // the log being read (PlainLog or GzipLog)
@@ -251,9 +258,27 @@ function chartCall(columns, row) {
           retrains: pair(cell('Retr')), termination: cell('Cause') === 'NA' ? '' : cell('Cause')};
 }
 
-async function decode(file, name, why) {
+// qd -html's page in its parts: the head up to the records, the first
+// record (the columns), the records of the calls (each line begins with a
+// comma) and the rest; a page of several logs is the head, the first
+// record, every log's records and the rest.
+const DataStart = '<script type="application/json" id="qd-data">\n[';
+function htmlParts(text) {
+  const begin = text.indexOf(DataStart) + DataStart.length;
+  const metaEnd = text.indexOf('\n', begin) + 1;
+  const end = text.indexOf(']\n</script>', metaEnd);
+  return {head: text.slice(0, begin - 1), meta: text.slice(begin, metaEnd), records: text.slice(metaEnd, end),
+          tail: text.slice(end)};
+}
+
+let moduleMade = null;
+async function decode(file, name, why, set) {
+  Passes = set ? SetPasses : LogPasses;
   log = await logOf(file);
-  const module = await QdModule({readLog, takeOutput, reportStarts, print() {}, printErr() {}});
+  // One module for every log a worker is given: a set of many small logs
+  // would otherwise spend most of its time making the module again.
+  moduleMade = moduleMade || QdModule({readLog, takeOutput, reportStarts, print() {}, printErr() {}});
+  const module = await moduleMade;
   const result = {status: 0};
   module.logName = name;
   for (pass = 0; pass < Passes.length; ++pass) {
@@ -265,7 +290,11 @@ async function decode(file, name, why) {
     result.status = Math.max(result.status, module._qd_decode(every, formats, why ? 1 : 0));
     if (readFailure)
       throw new Error('cannot read the log: ' + (readFailure.message || readFailure));
-    if (every) {
+    if (set) {
+      if (log.problem)
+        result.problem = log.problem;
+      result.html = htmlParts(await new Blob(parts[Html]).text());
+    } else if (every) {
       // qd -all's message on standard error, with the reports before it.
       if (log.problem)
         result.problem = log.problem;
@@ -282,9 +311,17 @@ async function decode(file, name, why) {
     parts = [];
   }
   postMessage({progress: 1});
-  postMessage({done: result}, [result.table.rows.buffer, result.table.starts.buffer]);
+  if (set)
+    postMessage({done: result});
+  else
+    postMessage({done: result}, [result.table.rows.buffer, result.table.starts.buffer]);
 }
 
 onmessage = (event) => {
-  decode(event.data.log, event.data.name, event.data.why).catch((error) => postMessage({failed: String(error && error.message || error)}));
+  decode(event.data.log, event.data.name, event.data.why, event.data.set).catch((error) => {
+    // What failed may have left the module's memory as it was then.
+    moduleMade = null;
+    readFailure = null;
+    postMessage({failed: String(error && error.message || error)});
+  });
 };

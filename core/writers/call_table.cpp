@@ -427,7 +427,7 @@ void CallTableWriter::write_header()
         return;
     std::string header;
     if (fileColumn_)
-        append_file_cell(header, "File");
+        append_file_cell(header, CallFileTitle);
     if (findings_) {
         append_table_line(header, WhyTableColumns, [](const CallColumnFormat& format) { return format.title; });
         append_why_cell(header, {}, "Why", columns_at());

@@ -151,7 +151,8 @@ private:
     CallRow call_;
 };
 
-// The width of the File column; a longer name keeps its end.
+// The title and width of the File column; a longer name keeps its end.
+inline constexpr std::string_view CallFileTitle = "File";
 inline constexpr std::size_t CallFileWidth = 16;
 
 // The console's table: a header line, one aligned line per call, and after

@@ -178,7 +178,9 @@ void CsvWriter::end_report(const ReportHead& head)
     append_number(out, head.line);
     out += ',';
     char time[CallTimeTextSize];
-    out += iso_time(call_time_of(head.context, head.year), time);
+    // A time without its year ("--12-21T...") begins like a formula: it goes
+    // through the rule for text.
+    append_csv_text(out, iso_time(call_time_of(head.context, head.year), time));
     out += ',';
     append_csv_text(out, head.contextCut ? "..." + std::string(head.context) : std::string(head.context));
     out += head.ok ? ",yes" : ",no";

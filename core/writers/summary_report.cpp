@@ -103,30 +103,29 @@ Rates rates_of(const SummaryGroup& g)
     return r;
 }
 
-std::string causes_text(const SummaryGroup& g)
+// "carrier lost 3, training failed 1": the commonest of counts, each named.
+template <std::size_t N, typename Name>
+std::string top_text(const std::array<std::uint64_t, N>& counts, Name name)
 {
     std::string text;
-    for (std::size_t i : top_of(g.causes)) {
+    for (std::size_t i : top_of(counts)) {
         if (!text.empty())
             text += ", ";
-        text += CauseShortNames[i].text;
+        text += name(i);
         text += ' ';
-        append_number(text, g.causes[i]);
+        append_number(text, counts[i]);
     }
     return text;
 }
 
+std::string causes_text(const SummaryGroup& g)
+{
+    return top_text(g.causes, [](std::size_t i) { return CauseShortNames[i].text; });
+}
+
 std::string findings_text(const SummaryGroup& g)
 {
-    std::string text;
-    for (std::size_t i : top_of(g.findings)) {
-        if (!text.empty())
-            text += ", ";
-        text += RuleIds[i];
-        text += ' ';
-        append_number(text, g.findings[i]);
-    }
-    return text;
+    return top_text(g.findings, [](std::size_t i) { return RuleIds[i]; });
 }
 
 // The table's columns before the causes.

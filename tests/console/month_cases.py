@@ -40,15 +40,11 @@ import time
 from fractions import Fraction
 from pathlib import Path
 
-failures = []
-checked = 0
-
-
-def check(ok, what, detail=""):
-    global checked
-    checked += 1
-    if not ok:
-        failures.append("%s%s" % (what, ("\n    " + str(detail)[:3000]) if detail else ""))
+# The checks are counted and their failures gathered as the -calls and -csv
+# cases do it.
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from calls_csv_cases import check, failures  # noqa: E402
+import calls_csv_cases  # noqa: E402
 
 
 def run(cmd, cwd=None):
@@ -477,7 +473,7 @@ def main():
         check_sorts(qd, tmp, names, files)
     for f in failures:
         print("FAIL " + f)
-    print("month cases: %d checks, %d failed" % (checked, len(failures)))
+    print("month cases: %d checks, %d failed" % (calls_csv_cases.checked, len(failures)))
     return 1 if failures else 0
 
 

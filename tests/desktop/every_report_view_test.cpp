@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <commctrl.h>
 #include <fstream>
 #include <iterator>
@@ -179,6 +180,142 @@ TEST_F(EveryReportView, TableSummaryAndReportsAreThoseOfTheConsoleProgram)
             EXPECT_EQ(w.report_buffer_text(), w.report_box_text());
         }
     }
+}
+
+// `qd -calls` over several logs cut into its cells by the columns' widths:
+// the File cell first, then the call-table columns; and its summary line.
+struct NativeCalls {
+    std::vector<std::vector<std::string>> rows;
+    std::string summary;
+};
+
+std::string trimmed(std::string text)
+{
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+NativeCalls native_calls(const std::string& name)
+{
+    std::ifstream in(expectations() + name, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    NativeCalls calls;
+    if (lines.size() < 2)
+        return calls;
+    calls.summary = lines.back();
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::vector<std::string> cells{trimmed(line.substr(0, CallFileWidth))};
+        std::size_t at = CallFileWidth + 1;
+        for (const CallColumnFormat& format : CallColumns) {
+            const std::size_t width = format.width ? format.width + 1 : std::string::npos;
+            cells.push_back(trimmed(at < line.size() ? line.substr(at, width) : ""));
+            at += format.width + 1;
+        }
+        calls.rows.push_back(std::move(cells));
+    }
+    return calls;
+}
+
+const char* const SeveralLogs[] = {"calls.log", "v90-plain.log", "other-stamps.log"};   // several.*'s
+
+TEST_F(EveryReportView, SeveralDroppedLogsMakeOneTableWithTheirFilesAsTheConsoleProgramsAndTheFirstOtherwise)
+{
+    std::vector<std::string> paths;
+    for (const char* name : SeveralLogs)
+        paths.push_back(expectations() + name);
+    const NativeCalls calls = native_calls("several.calls");
+    const NativeReports reports = native("several", ".all");
+    ASSERT_EQ(calls.rows.size(), 8u) << "no " << expectations() << "several.calls";
+    ASSERT_EQ(reports.reports.size(), calls.rows.size());
+    // The calls' files by the native table, to tell which path a row's report came from.
+    const auto path_of = [&](const std::string& file) {
+        for (const std::string& path : paths)
+            if (path.ends_with("\\" + file))
+                return path;
+        return std::string();
+    };
+
+    // The default view shows the first file's report, and keeps the others.
+    TestWindow w;
+    pump_pending();
+    load_log_file(paths[0].c_str());
+    const std::string firstReport = w.report_box_text();
+    load_log_file(paths[2].c_str());
+    ASSERT_NE(w.report_box_text(), firstReport);
+    EXPECT_EQ(main_dialog_proc(w.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop(paths)), 0), TRUE);
+    pump_pending();
+    EXPECT_EQ(w.report_box_text(), firstReport);
+    w.command(IDM_EVERY_REPORT);
+    pump_pending();
+    ASSERT_TRUE(mainWindow.everyReport);
+    ASSERT_EQ(row_count(), static_cast<int>(calls.rows.size()));
+    ASSERT_EQ(column_count(), static_cast<int>(CallColumns.size() + 1));
+    char title[32] = {};
+    HDITEMA item = {};
+    item.mask = HDI_TEXT;
+    item.pszText = title;
+    item.cchTextMax = sizeof title;
+    Header_GetItem(ListView_GetHeader(mainWindow.callList), 0, &item);
+    EXPECT_EQ(std::string(title), CallFileTitle);
+    char summary[256] = {};
+    GetWindowTextA(mainWindow.callSummary, summary, sizeof summary);
+    EXPECT_EQ(std::string(summary), calls.summary);
+    for (int i = 0; i < row_count(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const auto index = static_cast<std::size_t>(i);
+        for (std::size_t column = 0; column < calls.rows[index].size(); ++column)
+            EXPECT_EQ(cell(i, static_cast<int>(column)), calls.rows[index][column]) << "column " << column;
+        select_row(i);
+        EXPECT_EQ(w.report_box_text(), reports.reports[index]);
+        EXPECT_EQ(w.status_text(0), path_of(calls.rows[index][0]));
+    }
+
+    // A click on File keeps each file's calls in their order; a second turns the files about.
+    NMLISTVIEW click = {};
+    click.hdr = {mainWindow.callList, IDC_CALL_LIST, LVN_COLUMNCLICK};
+    click.iSubItem = 0;
+    for (const bool down : {false, true}) {
+        SendMessageA(w.window(), WM_NOTIFY, IDC_CALL_LIST, reinterpret_cast<LPARAM>(&click));
+        std::vector<std::string> files, expectedFiles;
+        for (int i = 0; i < row_count(); ++i)
+            files.push_back(cell(i, 0));
+        for (const auto& row : calls.rows)
+            expectedFiles.push_back(row[0]);
+        std::stable_sort(expectedFiles.begin(), expectedFiles.end());
+        if (down)
+            std::reverse(expectedFiles.begin(), expectedFiles.end());
+        EXPECT_EQ(files, expectedFiles) << (down ? "down" : "up");
+    }
+
+    // With the findings, the Why column after the file's and the call-table columns.
+    w.command(IDM_FINDINGS);
+    pump_pending();
+    EXPECT_EQ(row_count(), static_cast<int>(calls.rows.size()));
+    EXPECT_EQ(column_count(), static_cast<int>(CallColumns.size() + 2));
+    EXPECT_EQ(cell(0, 0), calls.rows[0][0]);
+    EXPECT_FALSE(cell(0, static_cast<int>(CallColumns.size() + 1)).empty());
+    w.command(IDM_FINDINGS);
+    pump_pending();
+
+    // The default view again shows the first file's report; back in the view, all of them.
+    w.command(IDM_EVERY_REPORT);
+    pump_pending();
+    EXPECT_EQ(w.report_box_text(), firstReport);
+    w.command(IDM_EVERY_REPORT);
+    pump_pending();
+    EXPECT_EQ(row_count(), static_cast<int>(calls.rows.size()));
+    EXPECT_EQ(column_count(), static_cast<int>(CallColumns.size() + 1));
+
+    // One file alone: no File column.
+    load_log_file(paths[1].c_str());
+    pump_pending();
+    EXPECT_EQ(column_count(), static_cast<int>(CallColumns.size()));
+    EXPECT_EQ(row_count(), 1);
+    EXPECT_EQ(cell(0, 0), "1");
 }
 
 TEST_F(EveryReportView, TurnedOnAndOffByCommandAndKeyAndTheDefaultViewComesBack)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -225,6 +227,33 @@ TEST(LoadLogFile, OpenDialogDecodesTheChosenFileAndKeepsItsName)
         EXPECT_EQ(std::string(mainWindow.openDialogFile), log.path());
     }
     EXPECT_EQ(mainWindow.saveDialogFile[0], '\0');
+}
+
+TEST(LoadLogFile, OpenDialogTakesSeveralFilesIntoTheEveryReportView)
+{
+    ScratchFile first("first-of-two.log", DiagText);
+    ScratchFile second("second-of-two.log", DiagText);
+    TestWindow w({false, nullptr, true});
+    pump_pending();
+    ModalAnswerer dialog(IDOK, [&](HWND d, ModalSeen&) {
+        // Into the files' folder, then both names at once.
+        fill_file_dialog(d, scratch_folder());
+        SendMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+        fill_file_dialog(d, "\"first-of-two.log\" \"second-of-two.log\"");
+    });
+    PostMessageA(w.window(), WM_COMMAND, IDM_LOAD_LOG_FILE, 0);
+    ASSERT_TRUE(dialog.wait());
+    pump_until([&] { return ListView_GetItemCount(mainWindow.callList) == 2; });
+    ASSERT_EQ(ListView_GetItemCount(mainWindow.callList), 2);
+    const char* const names[] = {"first-of-two.log", "second-of-two.log"};
+    for (int i = 0; i < 2; ++i) {
+        char file[64] = {};
+        ListView_GetItemText(mainWindow.callList, i, 0, file, sizeof file);
+        EXPECT_EQ(std::string(file), names[i]);
+    }
+    EXPECT_EQ(w.status_text(0), first.path());
+    // The dialog opens next time with the first of them.
+    EXPECT_EQ(std::string(mainWindow.openDialogFile), first.path());
 }
 
 TEST(LoadLogFile, OpenDialogCancelledChangesNothing)

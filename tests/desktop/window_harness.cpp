@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <shlobj.h>
 #include <sstream>
 
 namespace {
@@ -343,4 +344,21 @@ std::string whole_text_report_body(const std::string& text)
     for (int i = 0; i < 3; ++i)
         start = report.find("\r\n", start) + 2;
     return report.substr(start);
+}
+
+HGLOBAL make_drop(const std::vector<std::string>& names)
+{
+    std::size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& name : names)
+        size += name.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    char* p = reinterpret_cast<char*>(drop + 1);
+    for (const std::string& name : names) {
+        std::memcpy(p, name.c_str(), name.size() + 1);
+        p += name.size() + 1;
+    }
+    GlobalUnlock(block);
+    return block;
 }

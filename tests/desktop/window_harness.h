@@ -131,6 +131,10 @@ private:
 std::string scratch_folder();
 std::string read_file(const std::string& path);
 
+// The block of a WM_DROPFILES naming the files in order; the window's
+// DragFinish frees it.
+HGLOBAL make_drop(const std::vector<std::string>& names);
+
 // A line of the report that one decode of text in whole would give, as the
 // decoder writes it; used to tell what the window shows.
 std::string whole_text_report_body(const std::string& text);

@@ -432,23 +432,6 @@ TEST_F(MainWindow, ReportFontIsFixedPitch)
     EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);   // the bit means variable pitch
 }
 
-HGLOBAL make_drop(const std::vector<std::string>& names)
-{
-    std::size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& name : names)
-        size += name.size() + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
-    drop->pFiles = sizeof(DROPFILES);
-    char* p = reinterpret_cast<char*>(drop + 1);
-    for (const std::string& name : names) {
-        std::memcpy(p, name.c_str(), name.size() + 1);
-        p += name.size() + 1;
-    }
-    GlobalUnlock(block);
-    return block;
-}
-
 TEST_F(MainWindow, OnlyTheFirstOfSeveralDroppedFilesIsDecoded)
 {
     ScratchFile first("first.log", DiagText);

@@ -45,4 +45,21 @@ function run(main, failures) {
       });
 }
 
-module.exports = {readOptions, checks, run};
+// A page in a new context of browser that takes downloads, with the
+// addresses it asks for and the script errors it meets, console errors
+// among them.
+async function watchedPage(browser) {
+  const context = await browser.newContext({acceptDownloads: true});
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error')
+      errors.push(message.text());
+  });
+  return {context, page, requests, errors};
+}
+
+module.exports = {readOptions, checks, run, watchedPage};

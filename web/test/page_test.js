@@ -13,7 +13,7 @@ const {spawnSync} = require('child_process');
 const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
-const {readOptions, checks, run} = require('./harness');
+const {readOptions, checks, run, watchedPage} = require('./harness');
 
 const WaitMs = 60000;
 // Every report is looked at up to this many; beyond it the first ones and the last.
@@ -233,16 +233,7 @@ async function main() {
   const server = await staticServer(pageDir);
   const serverUrl = `http://127.0.0.1:${server.address().port}/index.html`;
   try {
-    const context = await browser.newContext({acceptDownloads: true});
-    const requests = [];
-    context.on('request', (request) => requests.push(request.url()));
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(String(error)));
-    page.on('console', (message) => {
-      if (message.type() === 'error')
-        errors.push(message.text());
-    });
+    const {context, page, requests, errors} = await watchedPage(browser);
 
     for (const file of [...examples, ...generated])
       if (!opts.only || path.basename(file).includes(opts.only))
@@ -366,7 +357,7 @@ async function main() {
     check(`requests: only the page's own files (${requests.length} recorded)`,
           foreign.length ? foreign.join(', ') : null);
     const pageFiles = new Set(requests.filter((url) => url.startsWith('file:')).map((url) => path.basename(new URL(url).pathname)));
-    check('requests: the page loaded its files', ['index.html', 'style.css', 'qd-worker.js', 'chart.js', 'page.js']
+    check('requests: the page loaded its files', ['index.html', 'style.css', 'qd-worker.js', 'chart.js', 'report.js', 'page.js']
           .every((name) => pageFiles.has(name)) ? null : [...pageFiles].join(', '));
     check('no script errors on the page', errors.length ? errors.join('; ') : null);
 

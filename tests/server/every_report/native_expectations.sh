@@ -10,6 +10,10 @@
 #   NAME.why.calls  `qd -calls -why <NAME`
 #   NAME.why.cells  each call's Why cell whole, from `qd -all -json -why <NAME`
 #                   (the table of -calls -why cuts it to its line)
+#   several.calls   `qd -calls` over three of the logs, named as they lie here:
+#                   a File column on every row
+#   several.all     `qd -all` over the same after its banner, the count
+#                   lines between the inputs left out (the reports alone)
 # The tests compare the automation object's answers on the same texts.
 #   native_expectations.sh NATIVE_QD EXAMPLES_DIR OUT_DIR
 set -euo pipefail
@@ -55,4 +59,9 @@ for name in calls.log v34-timestamped.log v90-plain.log bad-pairs.log other-stam
       else "\([$f[] | select(.weight != "note")] | length): \($f[0].weight): \($f[0].text)" end' \
     >"$out/$name.why.cells"
 done
+# Several files at once, as a drop of them on the window.
+several=(calls.log v90-plain.log other-stamps.log)
+(cd "$out" && "$qd" -calls "${several[@]}") >"$out/several.calls"
+all=$(cd "$out" && "$qd" -all "${several[@]}" | tail -n +4)
+{ head -n -1 <<<"$all" | grep -Ev '^[0-9]+ reports? found$'; tail -n 1 <<<"$all"; } >"$out/several.all"
 echo "expectations written to $out"
