@@ -2,6 +2,7 @@
 #pragma once
 
 #include "call_choice.h"
+#include "live_options.h"
 #include "report_formats.h"
 
 #include <span>
@@ -26,6 +27,7 @@ struct ConsoleOptions {
     bool version = false;                  // --version
     ColorChoice color = ColorChoice::Auto; // --color=auto|never|always
     bool accepted = true;                  // false: rejected, or help asked by a short form
+    LiveOptions live;                      // --follow, --port and the port's settings
     // Why the command line was rejected: a format with one %s, the argument
     // concerned; nullptr when it was not, or when it asked for help.
     const char* refusal = nullptr;
@@ -33,7 +35,7 @@ struct ConsoleOptions {
 
     // The modes beyond the default decode, which take several files and keep
     // standard output for reports alone.
-    bool report_mode() const { return allReports || format != ReportFormat::Text || callOptions; }
+    bool report_mode() const { return allReports || format != ReportFormat::Text || callOptions || live.wanted(); }
     // The one file of the default decode; nullptr: standard input.
     const char* input_file() const
     {

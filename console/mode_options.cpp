@@ -160,6 +160,8 @@ Taken take_mode_option(std::string_view argument, ConsoleOptions& options)
         options.version = true;
         return Taken::Yes;
     }
+    if (const Taken live = take_live_option(argument, options.live); live != Taken::No)
+        return live;
     std::string_view value;
     if (long_option_value(argument, "color", value) || long_option_value(argument, "colour", value)) {
         for (const Word<ColorChoice>& c : ColorWords)

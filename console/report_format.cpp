@@ -62,6 +62,15 @@ FormatWriter::FormatWriter(const ConsoleOptions& options, ConsoleOutput& out) : 
         filter_ = std::make_unique<CallFilterWriter>(writer_inside(), options.calls.filter, options.calls.year);
     year_ = std::make_unique<YearHintWriter>(writer_inside());
     yearOption_ = options.calls.year;
+    live_ = std::make_unique<LiveWriter>(*year_, out);
+    kind_ = options.format;
+}
+
+void FormatWriter::show_head()
+{
+    if (kind_ == ReportFormat::Csv)   // its header stands before the records of every run
+        writer().begin_run();
+    live_->hand_on();
 }
 
 int FormatWriter::decode(DecodeSource& source, std::string_view name, const LocalTime& fileTime)

@@ -4,6 +4,7 @@
 
 #include "call_sort.h"
 #include "decoder.h"
+#include "live_writer.h"
 #include "report_colour.h"
 #include "report_formats.h"
 #include "report_output.h"
@@ -30,13 +31,22 @@ public:
     // After the last input: what the format writes once for the whole run
     // (the call table's summary).
     void finish() { writer().end_run(); }
+    // Before the first input of a run that shows its reports as they come:
+    // what stands before every input, the call table's header included.
+    void begin_live() { writer().begin_run(); }
+    // Before a read that may wait: the banner, and what the format writes
+    // for every input (a CSV header) go out. The call table's header waits
+    // for its first call, as a log without one says so alone.
+    void show_head();
 
     Reading reading() const { return reading_; }
     // Where the run's own lines (the banner) go, with the prefix.
     LineOutput& lines() { return colourOut_ ? static_cast<LineOutput&>(*colourOut_) : out_; }
 
+    // The run's writer, for a front-end that drives the decodes itself.
+    ReportWriter& writer() { return *live_; }
+
 private:
-    ReportWriter& writer() { return *year_; }
     ReportWriter& writer_inside()
     {
         if (filter_)
@@ -54,6 +64,8 @@ private:
     std::unique_ptr<ReportWriter> sort_;        // around the format and its colour
     std::unique_ptr<ReportWriter> filter_;      // around the others, where the run filters
     std::unique_ptr<YearHintWriter> year_;      // around everything: each input's year
+    std::unique_ptr<LiveWriter> live_;          // around everything: each report out as it ends
     unsigned yearOption_ = 0;
     Reading reading_;
+    ReportFormat kind_;
 };

@@ -17,6 +17,8 @@ public:
     // program never waits between lines), else until their line ends.
     // Without a block, every piece goes to standard output as it comes.
     void collect(std::span<char> block, bool wholeBlocks);
+    // Lines go out as they end: the input may wait between them.
+    bool live() const { return !wholeBlocks_; }
 
     // Hands the lines that wait to standard output: before anything else
     // writes there, and at the end of the run.

@@ -11,6 +11,8 @@
 #include "file_time.h"
 #include "gzip_blocks.h"
 #include "input_file.h"
+#include "live_run.h"
+#include "live_input.h"
 #include "log_file.h"
 #include "memory_blocks.h"
 #include "mode_options.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +54,10 @@ constexpr std::string_view HelpTail[] = {
     "  --year=YYYY      the year of a time stamp that has none",
     "  -why, --why      each report's findings: why the call was slow or ended",
     "  --color=WHEN     colour of -all, -calls: auto (on a terminal), never, always",
+    "  -f, --follow     wait for more at the end of each file, like tail -F",
+    "  --port=DEVICE    ask the modem on a serial port for its answer; with",
+    "                   --speed=BPS, --flow=rtscts|none, --command=TEXT and",
+    "                   --timeout=SECONDS",
     "  -h, -?, ?        the usage line alone",
     "  --help           this help",
     "  --version        the product and its version",
@@ -184,8 +191,16 @@ void Run::decode_open(std::FILE* input, const char* name)
         status_ = 1;
         return;
     }
+    if (options_.format == ReportFormat::Text && !bannerWritten_) {
+        write_banner(format_.lines());
+        bannerWritten_ = true;
+    }
+    // Before the first read, which may wait.
+    if (!is_regular_file(input))
+        format_.show_head();
     const bool compressed = begins_compressed(input);
     DecodeSource source{.stream = input};
+    std::optional<LiveInput> live;
     if (compressed) {
         gzip_.start(input);
         source.readAhead = true;
@@ -198,6 +213,9 @@ void Run::decode_open(std::FILE* input, const char* name)
         source.readAhead = is_regular_file(input);
         // The every-report reading of a large file has threads searching ahead.
         source.blocks = searches_first_report(options_) ? map_input(input) : map_input_searched(input);
+        // A pipe: every report as soon as its answer has ended.
+        if (!source.blocks && format_.reading() == Reading::EveryReport)
+            source.blocks = live.emplace(input).blocks();
     }
     LocalTime changed;
     if (name && !file_local_time(input, changed))
@@ -275,6 +293,8 @@ int run_reports(const ConsoleOptions& options)
     std::atexit(say_failed_output);
 
     ConsoleOutput out(prefix);
+    if (options.live.wanted())
+        return finish_live(run_live(options, out), out);
     Run run(options, out);
     if (options.files.empty())
         run.decode(nullptr);

@@ -397,9 +397,7 @@ void CallTableWriter::row(const ReportRow& row, const DecodeSlots& slots)
 void CallTableWriter::end_report(const ReportHead& head)
 {
     const CallRow& call = builder_.end(head);
-    if (!headerWritten_)
-        write_header();
-    headerWritten_ = true;
+    write_header();
     const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
     line_.clear();
     if (fileColumn_) {
@@ -425,6 +423,8 @@ void CallTableWriter::end_report(const ReportHead& head)
 
 void CallTableWriter::write_header()
 {
+    if (headerWritten_)
+        return;
     std::string header;
     if (fileColumn_)
         append_file_cell(header, CallFileTitle);
@@ -435,6 +435,7 @@ void CallTableWriter::write_header()
         header += call_table_header();
     }
     write_line(header);
+    headerWritten_ = true;
 }
 
 void CallTableWriter::end_input(std::uint64_t reports)

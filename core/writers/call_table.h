@@ -173,6 +173,8 @@ public:
     {
     }
 
+    // The header at once, for a run that shows its calls as they come.
+    void begin_run() override { write_header(); }
     // The input's name ("" for none), for an input without calls; the calls
     // themselves are named by their heads.
     void begin_input(std::string_view file) override { inputName_ = file; }

@@ -40,6 +40,10 @@ public:
     {
     }
 
+    // The header goes out before the input is read, so that a log read as
+    // it grows shows it at once; every input gets it in any case.
+    void begin_run() override { write_header(); }
+    void begin_input(std::string_view) override { write_header(); }
     // A report's messages and values are kept until its record is written
     // whole, at its end.
     void begin_report(const ReportHead& head) override;

@@ -38,6 +38,11 @@ public:
     // costs a look at every byte the default reading could pass over.
     virtual bool wants_line_numbers() const { return true; }
 
+    // Before the first input, where the front-end shows a run as it goes
+    // (following a log, asking a modem): what stands before every input (a
+    // table's header) comes at once. Without it that comes with the first
+    // report.
+    virtual void begin_run() {}
     // file: the input's name, empty for standard input and text in memory.
     virtual void begin_input(std::string_view file) { (void)file; }
     virtual void begin_report(const ReportHead& head) = 0;
@@ -64,6 +69,7 @@ public:
 
     RawValues* raw_values() override { return inner_.raw_values(); }
     bool wants_line_numbers() const override { return inner_.wants_line_numbers(); }
+    void begin_run() override { inner_.begin_run(); }
     void begin_input(std::string_view file) override { inner_.begin_input(file); }
     void begin_report(const ReportHead& head) override { inner_.begin_report(head); }
     void message(LinePieces text, std::uint64_t line) override { inner_.message(text, line); }
