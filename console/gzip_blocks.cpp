@@ -126,14 +126,8 @@ bool GzipBlocks::read_in()
 bool GzipBlocks::next_member()
 {
     if (isal_->avail_in == 0) {
-        const int c = std::getc(stream_);
-        if (c == EOF) {
-            if (std::ferror(stream_))
-                return fail(errno != 0 ? errno : EIO, std::strerror(errno != 0 ? errno : EIO));
-            atEnd_ = true;
+        if (!next_byte())
             return false;
-        }
-        in_[0] = static_cast<unsigned char>(c);
         isal_->next_in = in_.data();
         isal_->avail_in = 1;
     }
@@ -201,14 +195,8 @@ bool GzipBlocks::inflate_more()
     // A member ended: the file may hold another one (as `cat a.gz b.gz`
     // gives); anything else after it is not gzip data.
     if (zip_.avail_in == 0) {
-        const int c = std::getc(stream_);
-        if (c == EOF) {
-            if (std::ferror(stream_))
-                return fail(errno != 0 ? errno : EIO, std::strerror(errno != 0 ? errno : EIO));
-            atEnd_ = true;
+        if (!next_byte())
             return false;
-        }
-        in_[0] = static_cast<unsigned char>(c);
         zip_.next_in = in_.data();
         zip_.avail_in = 1;
     }
@@ -220,6 +208,21 @@ bool GzipBlocks::inflate_more()
 }
 
 #endif
+
+// After a member: the stream's next byte into in_[0]; false at its end (a
+// failed read said).
+bool GzipBlocks::next_byte()
+{
+    const int c = std::getc(stream_);
+    if (c == EOF) {
+        if (std::ferror(stream_))
+            return fail(errno != 0 ? errno : EIO, std::strerror(errno != 0 ? errno : EIO));
+        atEnd_ = true;
+        return false;
+    }
+    in_[0] = static_cast<unsigned char>(c);
+    return true;
+}
 
 std::string_view GzipBlocks::advance(std::size_t used, std::size_t want)
 {

@@ -39,6 +39,7 @@ private:
     bool inflate_more();
     bool read_in();
     bool next_member();
+    bool next_byte();
     bool fail(int error, std::string_view problem, const char* detail = nullptr);
 
     z_stream zip_{};

@@ -3,6 +3,7 @@
 
 #include "mapped_file.h"
 #include "marker_search.h"
+#include "pread_fully_posix.h"
 #include "report_markers.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ bool SearchedFile::search_range(std::size_t index, Range& range, char* block)
             return false;
         const std::size_t own = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(blockSize_), end - at));
         const std::size_t want = own + MarkerReach;   // the limit leaves room for it
-        if (!read_fully(block, want, at))
+        if (!pread_fully(fd_, block, want, at))
             return false;
         if (at == begin)
             range.firstIsLf = block[0] == '\n';
@@ -126,20 +127,6 @@ bool SearchedFile::search_range(std::size_t index, Range& range, char* block)
     range.lastIsCr = lines.afterCr;
     range.lastLineStart = lineStart;
     range.lastAfterCr = afterCr;
-    return true;
-}
-
-bool SearchedFile::read_fully(char* block, std::size_t want, off_t at) const
-{
-    std::size_t got = 0;
-    while (got < want) {
-        const ssize_t n = pread(fd_, block + got, want - got, at + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;   // a failure, or the file shrank: the reading finds out for itself
-        got += static_cast<std::size_t>(n);
-    }
     return true;
 }
 

@@ -56,7 +56,6 @@ private:
 
     void work() noexcept;
     bool search_range(std::size_t index, Range& range, char* block);
-    bool read_fully(char* block, std::size_t want, off_t at) const;
     off_t begin_of(std::size_t index) const { return start_ + static_cast<off_t>(index) * rangeSize_; }
     bool give(off_t lineStart, bool afterCr, std::uint64_t ends, off_t from, MarkerLine& line) const;
 

@@ -6,6 +6,7 @@
 #include "parallel_search_posix.h"
 
 #include "marker_search.h"
+#include "pread_fully_posix.h"
 #include "report_markers.h"
 #include "stream_chunks.h"
 
@@ -115,7 +116,7 @@ private:
                 return;   // an earlier range holds a marker: this one does not matter
             const std::size_t own = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(blockSize_), end - at));
             const std::size_t want = own + MarkerReach;   // the limit leaves room for it
-            if (!read_fully(block, want, at))
+            if (!pread_fully(fd_, block, want, at))
                 return;
             const std::size_t marker = countLines_ ? first_marker_counting({block, want}, own, result.lines)
                                                    : first_marker_before({block, want}, own);
@@ -136,19 +137,6 @@ private:
         result.complete = true;
     }
 
-    bool read_fully(char* block, std::size_t want, off_t at) const
-    {
-        std::size_t got = 0;
-        while (got < want) {
-            const ssize_t n = pread(fd_, block + got, want - got, at + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            got += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
 
     // The first whole marker that begins before own in text, or npos: the
     // reading's own search and forms.

@@ -45,6 +45,14 @@ def check(ok, what, detail=""):
         failures.append("%s%s" % (what, ("\n    " + str(detail)[:3000]) if detail else ""))
 
 
+def tally(title):
+    """Prints each failure and the count of checks; the exit status."""
+    for f in failures:
+        print("FAIL " + f)
+    print("%s: %d checks, %d failed" % (title, checked, len(failures)))
+    return 1 if failures or not checked else 0
+
+
 def run(cmd, data=None, cwd=None):
     return subprocess.run(cmd, input=data, capture_output=True, timeout=120, check=False, cwd=cwd)
 

@@ -30,16 +30,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from live_cases import DEADLINE, Output, answer   # noqa: E402
+from calls_csv_cases import check, failures  # noqa: E402
+import calls_csv_cases  # noqa: E402
 
-failures = []
-checked = 0
 
-
-def check(ok, what, detail=""):
-    global checked
-    checked += 1
-    if not ok:
-        failures.append("%s%s" % (what, ("\n    " + str(detail)[:2000]) if detail else ""))
 
 
 def append(path, text):
@@ -208,10 +202,7 @@ def main():
         print("idle CPU while following three logs (%s): %.3f %%" % (way, share * 100))
         # A generous bound: busy waiting takes a whole CPU.
         check(share < 0.05, "qd --follow idle (%s): %.3f %% of a CPU" % (way, share * 100))
-    print("%d checks, %d failed" % (checked, len(failures)))
-    for f in failures:
-        print("FAIL: " + f)
-    return 1 if failures else 0
+    return calls_csv_cases.tally("follow cases")
 
 
 if __name__ == "__main__":

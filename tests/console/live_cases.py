@@ -24,18 +24,17 @@ import sys
 import tempfile
 import threading
 import time
+from pathlib import Path
+
+# The checks are counted and their failures gathered as the -calls and -csv
+# cases do it.
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from calls_csv_cases import check, failures  # noqa: E402
+import calls_csv_cases  # noqa: E402
 
 DEADLINE = 20.0   # seconds for a step to show; generous, this is no timing test
 
-failures = []
-checked = 0
 
-
-def check(ok, what, detail=""):
-    global checked
-    checked += 1
-    if not ok:
-        failures.append("%s%s" % (what, ("\n    " + str(detail)[:2000]) if detail else ""))
 
 
 def answer(first_key, closed=True):
@@ -162,10 +161,7 @@ def main():
         qd_alone = [args.emulator] + qd
     for mode in MODES:
         run_mode(qd, feeder, *mode, alone=qd_alone if args.emulator else qd)
-    print("%d checks, %d failed" % (checked, len(failures)))
-    for f in failures:
-        print("FAIL: " + f)
-    return 1 if failures else 0
+    return calls_csv_cases.tally("live cases")
 
 
 if __name__ == "__main__":

@@ -42,19 +42,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from live_cases import DEADLINE, Output   # noqa: E402
+from calls_csv_cases import check, failures  # noqa: E402
+import calls_csv_cases  # noqa: E402
 
-failures = []
-checked = 0
 
 ANSWER = [b"DIAG <2A4D3263 0=10 1=7 2=0 3=0>", b"DIAG <2A4D3263 10=12 11=0E 20=C 21=C>",
           b"DIAG <2A4D3263 22=C80 23=C80 60=1 61=2>"]
 
-
-def check(ok, what, detail=""):
-    global checked
-    checked += 1
-    if not ok:
-        failures.append("%s%s" % (what, ("\n    " + str(detail)[:2000]) if detail else ""))
 
 
 WINDOWS_PORT = "COM9"
@@ -375,10 +369,7 @@ def main():
             check_follow(qd, lockdir, command)
     finally:
         shutil.rmtree(folder)
-    print("%d checks, %d failed" % (checked, len(failures)))
-    for f in failures:
-        print("FAIL: " + f)
-    return 1 if failures else 0
+    return calls_csv_cases.tally("port cases")
 
 
 if __name__ == "__main__":
