@@ -8,6 +8,7 @@
 #include "decoder.h"
 #include "mapped_file.h"
 #include "parallel_search_posix.h"
+#include "search_plan_bytes.h"
 #include "reports.h"
 #include "scanner.h"
 
@@ -111,20 +112,14 @@ std::size_t expected_start(std::string_view text, std::size_t start)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    constexpr std::size_t Plan = 5;
-    if (size <= Plan)
+    const auto input = search_input(data, size, 5);
+    if (!input)
         return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data) + Plan, size - Plan);
-    SearchPlan plan;
-    plan.threads = 1 + data[0] % 4;
+    const auto& [plan, text] = *input;
     const bool countLines = data[0] & 0x80;
-    plan.rangeSize = 1 + (data[1] * 256 + data[2]) % 1024;
-    plan.blockSize = 1 + data[3] % static_cast<std::size_t>(plan.rangeSize);
     const std::size_t start = data[4] * text.size() / 256;
 
-    const int fd = memfd_create("qd-search-fuzz", 0);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        std::abort();
+    const int fd = memory_file_of(text);
     LineCount lines;
     const off_t begin = first_report_piece(fd, static_cast<off_t>(start), static_cast<off_t>(text.size()), plan,
                                            countLines ? &lines : nullptr);

@@ -2,10 +2,8 @@
 // alone: for any threads, range and block sizes, every writer is told the
 // same reports, messages, rows and line numbers.
 #include "mapped_file.h"
-#include "marker_lines_posix.h"
-#include "report_formats.h"
-#include "reports.h"
-#include "string_output.h"
+#include "search_plan_bytes.h"
+#include "searched_decode.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,39 +23,25 @@ std::string read_all(int fd, ReportFormat format, const SearchPlan* plan, off_t 
     static MappedFile mapped(1 << 16);
     if (!mapped.open(fd))
         std::abort();   // a regular file of at least one byte
-    std::unique_ptr<SearchedFile> searched;
-    if (plan)
-        searched = std::make_unique<SearchedFile>(mapped, fd, 0, end, *plan);
-    StringOutput out;
-    const auto writer = make_report_writer(format, out, {.every = true, .findings = true});
-    DecodeSource source{.readAhead = true, .blocks = searched ? static_cast<FileBlocks*>(searched.get()) : &mapped};
-    decode_reports(Reading::EveryReport, source, *writer);
-    writer->end_run();
-    searched.reset();
+    SearchedDecode decoded = decode_searched(mapped, fd, end, plan, format, true);
     mapped.close();
-    if (source.readError != 0)
+    if (decoded.readError != 0)
         std::abort();
-    return out.take();
+    return std::move(decoded.text);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    constexpr std::size_t Plan = 4;
-    if (size <= Plan)
+    const auto input = search_input(data, size, 4);
+    if (!input)
         return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data) + Plan, size - Plan);
-    SearchPlan plan;
-    plan.threads = 1 + data[0] % 4;
-    plan.rangeSize = 1 + (data[1] * 256 + data[2]) % 1024;
-    plan.blockSize = 1 + data[3] % static_cast<std::size_t>(plan.rangeSize);
+    const auto& [plan, text] = *input;
     constexpr ReportFormat Formats[] = {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::Calls};
     const ReportFormat format = Formats[(data[0] >> 2) % std::size(Formats)];
 
-    const int fd = memfd_create("qd-searched-fuzz", 0);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        std::abort();
+    const int fd = memory_file_of(text);
     if (read_all(fd, format, &plan, static_cast<off_t>(text.size())) != read_all(fd, format, nullptr, 0))
         std::abort();
     close(fd);

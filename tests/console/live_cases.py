@@ -32,7 +32,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from calls_csv_cases import check, failures  # noqa: E402
 import calls_csv_cases  # noqa: E402
 
-DEADLINE = 20.0   # seconds for a step to show; generous, this is no timing test
+DEADLINE = 60.0   # seconds for a step to show; generous for a loaded machine, this is no timing test
 
 
 

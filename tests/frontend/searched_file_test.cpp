@@ -6,9 +6,7 @@
 #include "log_reader.h"
 #include "mapped_file.h"
 #include "marker_lines_posix.h"
-#include "report_formats.h"
-#include "reports.h"
-#include "string_output.h"
+#include "searched_decode.h"
 #include "temp_file.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +51,8 @@ Outcome read_all(int fd, ReportFormat format, const SearchPlan* plan, off_t end,
     MappedFile mapped(Window);
     if (!mapped.open(fd))
         return {"not mapped", -1};
-    std::unique_ptr<SearchedFile> searched;
-    if (plan)
-        searched = std::make_unique<SearchedFile>(mapped, fd, 0, end, *plan);
-    StringOutput out;
-    const auto writer = make_report_writer(format, out, {.every = true, .findings = findings});
-    DecodeSource source{.readAhead = true, .blocks = searched ? static_cast<FileBlocks*>(searched.get()) : &mapped};
-    decode_reports(Reading::EveryReport, source, *writer);
-    writer->end_run();
-    return {out.take(), source.readError};
+    SearchedDecode decoded = decode_searched(mapped, fd, end, plan, format, findings);
+    return {std::move(decoded.text), decoded.readError};
 }
 
 const std::vector<SearchPlan> Plans = {
