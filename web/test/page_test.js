@@ -331,8 +331,11 @@ async function main() {
       await page.goto(pageUrl);
       await chooseFiles(page, '#file', path.join(opts.examples, 'calls.log'));
       await waitDecoded(page, 'calls.log');
-      const box = await page.locator('#chart svg').boundingBox();
-      await page.mouse.click(box.x + box.width - 14, box.y + box.height / 2);
+      // Placed on the element when it is clicked: the set's view above it may
+      // still move it while it draws.
+      const chart = page.locator('#chart svg');
+      const box = await chart.boundingBox();
+      await chart.click({position: {x: box.width - 14, y: box.height / 2}});
       const selectedRow = await page.$eval('#table tbody tr[aria-selected="true"]', (row) => row.cells[0].textContent);
       const last = (await tableRows(page)).length;
       check('chart: a click at the right end selects the last call', selectedRow === String(last) ? null
