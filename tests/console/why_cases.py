@@ -327,11 +327,11 @@ NAMED = re.compile(r"\b(TX|RX) (\d+) \(")
 CAPPED = re.compile(r"at (\d+) symbols/s (?:the line allows )?at most (\d+)")
 
 
-def generated_answers(count, seed):
+def generated_answers(count, start):
     """Answers drawn over the values the rate rules read, near and far from
     the caps: the modulations, the symbol rates (V.34's, 0, 3100, 8000, NA)
     and the last and initial rates each way."""
-    rng = random.Random(seed)
+    rng = random.Random(start)
     modulations = ["C", "D", "E", "F", "80", "81", "82", "B", "8", "0"]
     symbols = [2400, 2743, 2800, 3000, 3200, 3429, 0, 3100, 8000, 0xFFFF]
     answers = []

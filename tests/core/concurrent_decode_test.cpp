@@ -18,12 +18,12 @@
 
 namespace {
 
-// A log of many calls, different for each seed: time stamps, noise, answers
+// A log of many calls, different for each number: time stamps, noise, answers
 // with and without OK, split over several marker lines.
-std::string generated_log(unsigned seed)
+std::string generated_log(unsigned number)
 {
     std::string log;
-    unsigned x = seed * 2654435761u + 1;
+    unsigned x = number * 2654435761u + 1;
     auto next = [&x] { return x = x * 1103515245u + 12345u; };
     for (int call = 0; call < 200; ++call) {
         const unsigned r = next();
