@@ -17,7 +17,6 @@ qd.exe under Wine looks every second, and is ended by SIGINT, which Wine
 hands to it as Ctrl-C.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -29,7 +28,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from live_cases import DEADLINE, Output, answer   # noqa: E402
+from live_cases import DEADLINE, Output, answer, qd_command   # noqa: E402
 from calls_csv_cases import check, failures  # noqa: E402
 import calls_csv_cases  # noqa: E402
 
@@ -181,13 +180,9 @@ def idle_cpu(qd, env, seconds=3.0):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qd", required=True)
-    parser.add_argument("--emulator", help="runs qd.exe through it (Wine)")
-    args = parser.parse_args()
     global emulator
+    args, qd = qd_command()
     emulator = args.emulator
-    qd = ([emulator] if emulator else []) + [os.path.abspath(args.qd)]
     base = dict(os.environ)
     base.pop("QD_FOLLOW_POLL", None)
     ways = [base] if emulator else [base, dict(base, QD_FOLLOW_POLL="1")]

@@ -148,19 +148,26 @@ def run_mode(qd, feeder, args, pattern, before, every, alone):
                 pass
 
 
-def main():
+def qd_command(*more):
+    """The options of every live case script: --qd, --emulator (qd.exe under
+    Wine) and the (name, help) pairs of more; returns them and the command
+    that starts qd."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--qd", required=True)
-    parser.add_argument("--emulator", help="runs qd.exe through it (Wine)")
-    parser.add_argument("--feeder", help="the Windows program that feeds qd.exe through a Windows pipe")
+    parser.add_argument("--emulator", help="runs qd.exe through it (Wine, with WINEPREFIX set)")
+    for name, text in more:
+        parser.add_argument(name, help=text)
     args = parser.parse_args()
+    return args, ([args.emulator] if args.emulator else []) + [os.path.abspath(args.qd)]
+
+
+def main():
+    args, alone = qd_command(("--feeder", "the Windows program that feeds qd.exe through a Windows pipe"))
+    # Under Wine the feeder starts qd.exe, so the command is qd.exe alone.
     qd = [os.path.abspath(args.qd)]
-    feeder = []
-    if args.emulator:
-        feeder = [args.emulator, os.path.abspath(args.feeder)]
-        qd_alone = [args.emulator] + qd
+    feeder = [args.emulator, os.path.abspath(args.feeder)] if args.emulator else []
     for mode in MODES:
-        run_mode(qd, feeder, *mode, alone=qd_alone if args.emulator else qd)
+        run_mode(qd, feeder, *mode, alone=alone)
     return calls_csv_cases.tally("live cases")
 
 

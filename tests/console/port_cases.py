@@ -25,7 +25,6 @@ brings back only what a Windows port's settings hold (its speed and frame).
     python3 tests/console/port_cases.py --qd build/windows/bin/qd.exe --emulator wine
 """
 
-import argparse
 import json
 import os
 import pty
@@ -41,7 +40,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from live_cases import DEADLINE, Output   # noqa: E402
+from live_cases import DEADLINE, Output, qd_command   # noqa: E402
 from calls_csv_cases import check, failures  # noqa: E402
 import calls_csv_cases  # noqa: E402
 
@@ -347,13 +346,9 @@ def check_follow(qd, lockdir, command):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--qd", required=True)
-    parser.add_argument("--emulator", help="runs qd.exe through it (Wine), with WINEPREFIX set")
-    args = parser.parse_args()
     global emulator
+    args, qd = qd_command()
     emulator = args.emulator
-    qd = ([emulator] if emulator else []) + [os.path.abspath(args.qd)]
     folder = Path(tempfile.mkdtemp(prefix="qd-port-"))
     lockdir = folder / "lock"
     lockdir.mkdir()
