@@ -175,22 +175,96 @@ std::string rate_cell(bool has, std::uint32_t rate)
     return text;
 }
 
-void append_json_rate(std::string& out, std::string_view key, bool has, std::uint32_t rate)
-{
-    out += ",\"";
-    out += key;
-    out += "\":";
-    if (has)
-        append_number(out, rate);
-    else
-        out += "null";
-}
+// One group as a CSV record or a JSON object: the same fields in the same
+// order for both. A list is a JSON array of what there is, or TopCount slots
+// of CSV columns, empty where there is nothing; a missing number is JSON's
+// null or an empty CSV field.
+class GroupRecord {
+public:
+    GroupRecord(std::string& out, bool json) : out_(out), json_(json)
+    {
+        out_.clear();
+        if (json_)
+            out_ += '{';
+    }
 
-void append_csv_rate(std::string& out, bool has, std::uint32_t rate)
+    void text(std::string_view key, std::string_view value)
+    {
+        next(key);
+        if (json_)
+            append_json_string(out_, value);
+        else
+            append_csv_text(out_, value);
+    }
+    void number(std::string_view key, std::optional<std::uint64_t> value)
+    {
+        next(key);
+        if (value)
+            append_number(out_, *value);
+        else if (json_)
+            out_ += "null";
+    }
+    void digits(std::string_view key, std::string_view value)
+    {
+        next(key);
+        out_ += value;
+    }
+
+    void begin_list(std::string_view key)
+    {
+        if (!json_)
+            return;
+        next(key);
+        out_ += '[';
+        first_ = true;
+    }
+    void begin_item()
+    {
+        if (!json_)
+            return;
+        if (!first_)
+            out_ += ',';
+        out_ += '{';
+        first_ = true;
+    }
+    void end_item()
+    {
+        if (json_)
+            out_ += '}';
+        first_ = false;
+    }
+    void end_list(std::size_t items, std::size_t fieldsEach)
+    {
+        if (json_)
+            out_ += ']';
+        else
+            out_.append((TopCount - items) * fieldsEach, ',');
+        first_ = false;
+    }
+
+    void end() { out_ += json_ ? "}" : "\r\n"; }
+
+private:
+    void next(std::string_view key)
+    {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+        if (json_) {
+            out_ += '"';
+            out_ += key;
+            out_ += "\":";
+        }
+    }
+
+    std::string& out_;
+    bool json_;
+    bool first_ = true;
+};
+
+std::optional<std::uint64_t> rate_field(bool has, std::uint32_t rate)
 {
-    out += ',';
-    if (has)
-        append_number(out, rate);
+    return has ? std::optional<std::uint64_t>(rate) : std::nullopt;
 }
 
 } // namespace
@@ -421,7 +495,7 @@ void SummaryWriter::write_text(const std::vector<const SummaryGroup*>& groups)
         out_.line({total_.text()});
 }
 
-void SummaryWriter::write_csv(const std::vector<const SummaryGroup*>& groups)
+void SummaryWriter::write_csv_header()
 {
     std::string record(Utf8ByteOrderMark);
     record += "by,group,calls,failed,failed_share,tx_rate_median,tx_rate_lowest,rx_rate_median,rx_rate_lowest,"
@@ -437,99 +511,51 @@ void SummaryWriter::write_csv(const std::vector<const SummaryGroup*>& groups)
         }
     record += "\r\n";
     out_.bytes(record);
-    const std::string_view by = SummaryByNames[static_cast<std::size_t>(choice_.by)];
-    for (const SummaryGroup* g : groups) {
-        record = by;
-        record += ',';
-        append_csv_text(record, g->name);
-        record += ',';
-        append_number(record, g->calls);
-        record += ',';
-        append_number(record, g->failed);
-        record += ',';
-        record += share_fraction(*g);
-        const Rates r = rates_of(*g);
-        append_csv_rate(record, r.tx, r.txMedian);
-        append_csv_rate(record, r.tx, r.txLowest);
-        append_csv_rate(record, r.rx, r.rxMedian);
-        append_csv_rate(record, r.rx, r.rxLowest);
-        record += ',';
-        append_number(record, g->retrains);
-        const auto top = top_of(g->causes);
-        for (std::size_t i = 0; i < TopCount; ++i) {
-            record += i < top.size() ? "," : ",,,";
-            if (i >= top.size())
-                continue;
-            append_csv_text(record, CauseShortNames[top[i]].text);
-            record += ',';
-            append_number(record, CauseShortNames[top[i]].code);
-            record += ',';
-            append_number(record, g->causes[top[i]]);
-        }
-        if (showFindings_) {
-            const auto rules = top_of(g->findings);
-            for (std::size_t i = 0; i < TopCount; ++i) {
-                record += i < rules.size() ? "," : ",,";
-                if (i >= rules.size())
-                    continue;
-                record += RuleIds[rules[i]];
-                record += ',';
-                append_number(record, g->findings[rules[i]]);
-            }
-        }
-        record += "\r\n";
-        out_.bytes(record);
-    }
 }
 
-void SummaryWriter::write_json(const std::vector<const SummaryGroup*>& groups)
+void SummaryWriter::write_records(const std::vector<const SummaryGroup*>& groups, bool json)
 {
-    std::string object;
+    std::string text;
     const std::string_view by = SummaryByNames[static_cast<std::size_t>(choice_.by)];
     for (const SummaryGroup* g : groups) {
-        object = "{\"by\":\"";
-        object += by;
-        object += "\",\"group\":";
-        append_json_string(object, g->name);
-        object += ",\"calls\":";
-        append_number(object, g->calls);
-        object += ",\"failed\":";
-        append_number(object, g->failed);
-        object += ",\"failed_share\":";
-        object += share_fraction(*g);
+        GroupRecord record(text, json);
+        record.text("by", by);
+        record.text("group", g->name);
+        record.number("calls", g->calls);
+        record.number("failed", g->failed);
+        record.digits("failed_share", share_fraction(*g));
         const Rates r = rates_of(*g);
-        append_json_rate(object, "tx_rate_median", r.tx, r.txMedian);
-        append_json_rate(object, "tx_rate_lowest", r.tx, r.txLowest);
-        append_json_rate(object, "rx_rate_median", r.rx, r.rxMedian);
-        append_json_rate(object, "rx_rate_lowest", r.rx, r.rxLowest);
-        object += ",\"retrains\":";
-        append_number(object, g->retrains);
-        object += ",\"causes\":[";
+        record.number("tx_rate_median", rate_field(r.tx, r.txMedian));
+        record.number("tx_rate_lowest", rate_field(r.tx, r.txLowest));
+        record.number("rx_rate_median", rate_field(r.rx, r.rxMedian));
+        record.number("rx_rate_lowest", rate_field(r.rx, r.rxLowest));
+        record.number("retrains", g->retrains);
         const auto top = top_of(g->causes);
-        for (std::size_t i = 0; i < top.size(); ++i) {
-            object += i == 0 ? "{\"cause\":" : ",{\"cause\":";
-            append_json_string(object, CauseShortNames[top[i]].text);
-            object += ",\"cause_code\":";
-            append_number(object, CauseShortNames[top[i]].code);
-            object += ",\"calls\":";
-            append_number(object, g->causes[top[i]]);
-            object += '}';
+        record.begin_list("causes");
+        for (const std::size_t cause : top) {
+            record.begin_item();
+            record.text("cause", CauseShortNames[cause].text);
+            record.number("cause_code", CauseShortNames[cause].code);
+            record.number("calls", g->causes[cause]);
+            record.end_item();
         }
-        object += ']';
+        record.end_list(top.size(), 3);
         if (showFindings_) {
-            object += ",\"findings\":[";
             const auto rules = top_of(g->findings);
-            for (std::size_t i = 0; i < rules.size(); ++i) {
-                object += i == 0 ? "{\"rule\":" : ",{\"rule\":";
-                append_json_string(object, RuleIds[rules[i]]);
-                object += ",\"calls\":";
-                append_number(object, g->findings[rules[i]]);
-                object += '}';
+            record.begin_list("findings");
+            for (const std::size_t rule : rules) {
+                record.begin_item();
+                record.text("rule", RuleIds[rule]);
+                record.number("calls", g->findings[rule]);
+                record.end_item();
             }
-            object += ']';
+            record.end_list(rules.size(), 2);
         }
-        object += '}';
-        out_.line({object});
+        record.end();
+        if (json)
+            out_.line({text});
+        else
+            out_.bytes(text);
     }
 }
 
@@ -537,8 +563,11 @@ void SummaryWriter::end_run()
 {
     const std::vector<const SummaryGroup*> groups = ordered();
     switch (form_) {
-    case ReportFormat::Csv: write_csv(groups); break;
-    case ReportFormat::Json: write_json(groups); break;
+    case ReportFormat::Csv:
+        write_csv_header();
+        write_records(groups, false);
+        break;
+    case ReportFormat::Json: write_records(groups, true); break;
     default: write_text(groups); break;
     }
     groups_.clear();

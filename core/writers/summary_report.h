@@ -69,8 +69,9 @@ private:
     SummaryGroup& group(std::string_view name);
     void add(SummaryGroup& g, const CallRow& call);
     void write_text(const std::vector<const SummaryGroup*>& groups);
-    void write_csv(const std::vector<const SummaryGroup*>& groups);
-    void write_json(const std::vector<const SummaryGroup*>& groups);
+    void write_csv_header();
+    // The groups as CSV records or JSON lines.
+    void write_records(const std::vector<const SummaryGroup*>& groups, bool json);
 
     LineOutput& out_;
     ReportFormat form_;
