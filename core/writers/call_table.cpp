@@ -380,25 +380,11 @@ bool is_call_table_line(std::string_view line, std::string_view key)
     return line.starts_with(key) || (line.size() > AfterFile && line.substr(AfterFile).starts_with(key));
 }
 
-void CallTableWriter::begin_report(const ReportHead& head)
-{
-    if (findings_)
-        findings_->begin_report();
-    builder_.begin(head);
-}
-
-void CallTableWriter::row(const ReportRow& row, const DecodeSlots& slots)
-{
-    if (findings_)
-        findings_->row(slots);
-    builder_.row(row);
-}
-
 void CallTableWriter::end_report(const ReportHead& head)
 {
-    const CallRow& call = builder_.end(head);
+    const CallRow& call = call_.end(head);
     write_header();
-    const std::string_view name = call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
+    const std::string_view name = file_of(call);
     line_.clear();
     if (fileColumn_) {
         append_file_cell(line_, name.empty() ? std::string_view("-") : name);
@@ -409,10 +395,10 @@ void CallTableWriter::end_report(const ReportHead& head)
         write_line(line);
     }
     headingWritten_ = true;
-    if (findings_) {
+    if (const Findings* found = findings()) {
         CallCellText notes;
         append_call_table_line(line_, call, WhyTableColumns);
-        append_why_cell(line_, call_cell(call, CallColumn::Notes, notes), findings_cell(findings_->findings()),
+        append_why_cell(line_, call_cell(call, CallColumn::Notes, notes), findings_cell(*found),
                         columns_at());
     } else {
         append_call_table_line(line_, call, AllColumns);
@@ -428,7 +414,7 @@ void CallTableWriter::write_header()
     std::string header;
     if (fileColumn_)
         append_file_cell(header, CallFileTitle);
-    if (findings_) {
+    if (findings_asked()) {
         append_table_line(header, WhyTableColumns, [](const CallColumnFormat& format) { return format.title; });
         append_why_cell(header, {}, "Why", columns_at());
     } else {

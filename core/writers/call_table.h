@@ -151,6 +151,51 @@ private:
     CallRow call_;
 };
 
+// What every writer of calls gathers as a report passes: the report's call
+// and, when asked, its findings, and the name of the input being read. The
+// call table, the summary, CSV and JSON Lines build on it and keep what else
+// they need of a report themselves.
+class CallGatheringWriter : public ReportWriter {
+public:
+    void begin_input(std::string_view file) override { inputName_ = file; }
+    void begin_report(const ReportHead& head) override
+    {
+        call_.begin(head);
+        // No memory for findings until a first report: a program may keep
+        // writers of every format at hand and use one.
+        if (wantFindings_ && !findings_)
+            findings_ = std::make_unique<ReportFindings>();
+        if (findings_)
+            findings_->begin_report();
+    }
+    void message(LinePieces text, std::uint64_t) override { call_.message(text); }
+    void row(const ReportRow& row, const DecodeSlots& slots) override
+    {
+        if (findings_)
+            findings_->row(slots);
+        call_.row(row);
+    }
+
+protected:
+    explicit CallGatheringWriter(bool findings) : wantFindings_(findings) {}
+
+    // The file a call came from: its head's, else the input's ("" for none).
+    std::string_view file_of(const CallRow& call) const
+    {
+        return call.file.empty() ? std::string_view(inputName_) : std::string_view(call.file);
+    }
+    bool findings_asked() const { return wantFindings_; }
+    // The report's findings; none where they were not asked for.
+    const Findings* findings() const { return findings_ ? &findings_->findings() : nullptr; }
+
+    CallRowBuilder call_;
+    std::string inputName_;
+
+private:
+    bool wantFindings_;
+    std::unique_ptr<ReportFindings> findings_;
+};
+
 // The title and width of the File column; a longer name keeps its end.
 inline constexpr std::string_view CallFileTitle = "File";
 inline constexpr std::size_t CallFileWidth = 16;
@@ -162,25 +207,19 @@ inline constexpr std::size_t CallFileWidth = 16;
 //     CallTableWriter table(out);
 //     decode each input into table (its begin_input names it);
 //     table.end_run();
-class CallTableWriter final : public ReportWriter {
+class CallTableWriter final : public CallGatheringWriter {
 public:
     // findings: a last column "Why" with the count of each call's findings
     // and its first one (-why).
     // fileColumn: the calls of several inputs, each line naming its file
     // in a first column, instead of a line with the name above them.
     explicit CallTableWriter(LineOutput& out, bool findings = false, bool fileColumn = false)
-        : out_(out), findings_(findings ? std::make_unique<ReportFindings>() : nullptr), fileColumn_(fileColumn)
+        : CallGatheringWriter(findings), out_(out), fileColumn_(fileColumn)
     {
     }
 
     // The header at once, for a run that shows its calls as they come.
     void begin_run() override { write_header(); }
-    // The input's name ("" for none), for an input without calls; the calls
-    // themselves are named by their heads.
-    void begin_input(std::string_view file) override { inputName_ = file; }
-    void begin_report(const ReportHead& head) override;
-    void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
-    void row(const ReportRow& row, const DecodeSlots& slots) override;
     void end_report(const ReportHead& head) override;
     void end_input(std::uint64_t reports) override;
 
@@ -196,13 +235,10 @@ private:
     std::size_t columns_at() const { return fileColumn_ ? CallFileWidth + 1 : 0; }
 
     LineOutput& out_;
-    CallRowBuilder builder_;
     std::string line_;
-    std::string inputName_;
     bool headerWritten_ = false;
     bool headingWritten_ = false;   // the current input's name line
     CallSummary summary_;
-    std::unique_ptr<ReportFindings> findings_;
     bool fileColumn_;
     bool reportsRead_ = false;
 };

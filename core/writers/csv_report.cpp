@@ -130,7 +130,7 @@ void CsvWriter::write_header()
             header += ',';
         header += name;
     }
-    if (findings_)
+    if (findings_asked())
         header += ",findings";
     header += RecordEnd;
     out_.bytes(header);
@@ -138,16 +138,14 @@ void CsvWriter::write_header()
 
 void CsvWriter::begin_report(const ReportHead& head)
 {
-    call_.begin(head);
-    if (findings_)
-        findings_->begin_report();
+    CallGatheringWriter::begin_report(head);
     reported_ = {};
     messages_.clear();
 }
 
-void CsvWriter::message(LinePieces text, std::uint64_t)
+void CsvWriter::message(LinePieces text, std::uint64_t line)
 {
-    call_.message(text);
+    CallGatheringWriter::message(text, line);
     if (!messages_.empty())
         messages_ += '\n';
     for (std::string_view piece : text)
@@ -156,9 +154,7 @@ void CsvWriter::message(LinePieces text, std::uint64_t)
 
 void CsvWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
-    if (findings_)
-        findings_->row(slots);
-    call_.row(r);
+    CallGatheringWriter::row(r, slots);
     reported_[r.row] = true;
     values_[r.row][0] = r.first;
     values_[r.row][1] = r.second;
@@ -203,9 +199,9 @@ void CsvWriter::end_report(const ReportHead& head)
     out += ',';
     if (call.cause)
         append_number(out, *call.cause);
-    if (findings_) {
+    if (const Findings* found = findings()) {
         out += ',';
-        append_csv_text(out, findings_field(findings_->findings()));
+        append_csv_text(out, findings_field(*found));
     }
     out += RecordEnd;
     out_.bytes(out);

@@ -31,12 +31,12 @@ const std::vector<std::string>& csv_columns();
 // utf8: field is UTF-8 already, its bytes 0x80 to 0xFF stand for themselves.
 void append_csv_text(std::string& out, std::string_view field, bool utf8 = false);
 
-class CsvWriter final : public ReportWriter {
+class CsvWriter final : public CallGatheringWriter {
 public:
     // findings: a last column "findings", each finding a line of it (-why).
     // The records go to out's bytes, which carry their own line ends.
     explicit CsvWriter(LineOutput& out, bool findings = false)
-        : out_(out), findings_(findings ? std::make_unique<ReportFindings>() : nullptr)
+        : CallGatheringWriter(findings), out_(out)
     {
     }
 
@@ -64,6 +64,4 @@ private:
     std::string messages_;
     std::string record_;
     std::string name_;   // the log's name in UTF-8
-    std::unique_ptr<ReportFindings> findings_;
-    CallRowBuilder call_;
 };

@@ -124,27 +124,21 @@ RawValues* JsonLinesWriter::raw_values()
 
 void JsonLinesWriter::begin_report(const ReportHead& head)
 {
-    call_.begin(head);
-    if (withFindings_ && !findings_)
-        findings_ = std::make_unique<ReportFindings>();
-    if (findings_)
-        findings_->begin_report();
+    CallGatheringWriter::begin_report(head);
     items_.clear();
     messages_.clear();
 }
 
 void JsonLinesWriter::message(LinePieces text, std::uint64_t line)
 {
-    call_.message(text);
+    CallGatheringWriter::message(text, line);
     separate(messages_);
     append_message(messages_, text, line);
 }
 
 void JsonLinesWriter::row(const ReportRow& r, const DecodeSlots& slots)
 {
-    if (findings_)
-        findings_->row(slots);
-    call_.row(r);
+    CallGatheringWriter::row(r, slots);
     std::string& out = items_;
     separate(out);
     out += item_starts()[r.row];
@@ -193,8 +187,8 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     out += ']';
     append_json_call_fields(out, head);
     append_json_call(out, call_.end(head));
-    if (findings_)
-        append_json_findings(out, findings_->findings());
+    if (const Findings* found = findings())
+        append_json_findings(out, *found);
     out += '}';
     out_.line({out});
     items_.clear();

@@ -8,17 +8,14 @@
 #include <memory>
 #include <string>
 
-class JsonLinesWriter final : public ReportWriter {
+class JsonLinesWriter final : public CallGatheringWriter {
 public:
     // findings: each object ends with the report's "findings" array (-why).
     // Takes no memory until its first report: a program may keep writers of
     // every format at hand and use one.
-    explicit JsonLinesWriter(LineOutput& out, bool findings = false) : out_(out), withFindings_(findings) {}
+    explicit JsonLinesWriter(LineOutput& out, bool findings = false) : CallGatheringWriter(findings), out_(out) {}
 
     RawValues* raw_values() override;
-    // The input's name, which the object of an input without any report
-    // carries as its "file" (the reports are named by their heads).
-    void begin_input(std::string_view file) override { inputName_ = file; }
     void begin_report(const ReportHead& head) override;
     void message(LinePieces text, std::uint64_t line) override;
     void row(const ReportRow& row, const DecodeSlots& slots) override;
@@ -27,12 +24,8 @@ public:
 
 private:
     LineOutput& out_;
-    std::string inputName_;
     std::string object_;   // one object's text, its room taken once
     std::unique_ptr<RawValues> raw_;
     std::string items_;
     std::string messages_;
-    bool withFindings_;
-    std::unique_ptr<ReportFindings> findings_;
-    CallRowBuilder call_;
 };

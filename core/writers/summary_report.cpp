@@ -296,25 +296,11 @@ std::string line_name(std::string_view file, const std::regex* rule)
 }
 
 SummaryWriter::SummaryWriter(LineOutput& out, ReportFormat form, const CallChoice& choice, bool findings)
-    : out_(out), form_(form), choice_(choice), showFindings_(findings),
-      needFindings_(findings || choice.by == SummaryBy::Finding)
+    : CallGatheringWriter(findings || choice.by == SummaryBy::Finding), out_(out), form_(form), choice_(choice),
+      showFindings_(findings)
 {
     if (choice.by == SummaryBy::Line && !choice.lineRule.empty())
         lineRule_ = std::make_unique<std::regex>(std::string(choice.lineRule), std::regex::ECMAScript);
-}
-
-void SummaryWriter::begin_report(const ReportHead& head)
-{
-    builder_.begin(head);
-    if (needFindings_)
-        findings_.begin_report();
-}
-
-void SummaryWriter::row(const ReportRow& row, const DecodeSlots& slots)
-{
-    builder_.row(row);
-    if (needFindings_)
-        findings_.row(slots);
 }
 
 SummaryGroup& SummaryWriter::group(std::string_view name)
@@ -341,8 +327,8 @@ void SummaryWriter::add(SummaryGroup& g, const CallRow& call)
         g.rxRates.push_back(*rate);
     if (const auto retrains = rate_of(call.retrains))
         g.retrains += *retrains;
-    if (needFindings_)
-        for (const Finding& f : findings_.findings())
+    if (const Findings* found = findings())
+        for (const Finding& f : *found)
             for (std::size_t i = 0; i < RuleIds.size(); ++i)
                 if (std::string_view(RuleIds[i]) == f.rule)
                     ++g.findings[i];
@@ -352,9 +338,9 @@ void SummaryWriter::add(SummaryGroup& g, const CallRow& call)
 
 void SummaryWriter::end_report(const ReportHead& head)
 {
-    const CallRow& call = builder_.end(head);
+    const CallRow& call = call_.end(head);
     total_.add(call);
-    const std::string_view file = call.file.empty() ? std::string_view(input_) : std::string_view(call.file);
+    const std::string_view file = file_of(call);
     switch (choice_.by) {
     case SummaryBy::File: add(group(file.empty() ? StandardInputGroup : file), call); break;
     case SummaryBy::Line: add(group(line_name(file, lineRule_.get())), call); break;
@@ -370,9 +356,9 @@ void SummaryWriter::end_report(const ReportHead& head)
         break;
     }
     case SummaryBy::Finding:
-        if (findings_.findings().count == 0)
+        if (findings()->count == 0)
             add(group(NoFindingGroup), call);
-        for (const Finding& f : findings_.findings())
+        for (const Finding& f : *findings())
             add(group(f.rule), call);
         break;
     }
@@ -383,8 +369,8 @@ void SummaryWriter::end_input(std::uint64_t reports)
     // A log without any report is a row of its own: it was read. Where
     // calls are filtered, it holds none that passed.
     if (reports == 0 && choice_.by == SummaryBy::File && !choice_.filter.active())
-        group(input_.empty() ? StandardInputGroup : std::string_view(input_));
-    input_.clear();
+        group(inputName_.empty() ? StandardInputGroup : std::string_view(inputName_));
+    inputName_.clear();
 }
 
 std::vector<const SummaryGroup*> SummaryWriter::ordered() const

@@ -47,17 +47,13 @@ inline constexpr std::string_view SummaryByNames[] = {"file", "line", "day", "ca
 inline constexpr std::string_view NoFindingGroup = "none";
 inline constexpr std::string_view StandardInputGroup = "-";
 
-class SummaryWriter final : public ReportWriter {
+class SummaryWriter final : public CallGatheringWriter {
 public:
     // form: Text (the table), Csv or Json; findings: the commonest findings
     // too (-why). choice lives as long as the writer.
     SummaryWriter(LineOutput& out, ReportFormat form, const CallChoice& choice, bool findings);
 
     bool wants_line_numbers() const override { return false; }
-    void begin_input(std::string_view file) override { input_ = file; }
-    void begin_report(const ReportHead& head) override;
-    void message(LinePieces text, std::uint64_t) override { builder_.message(text); }
-    void row(const ReportRow& row, const DecodeSlots& slots) override;
     void end_report(const ReportHead& head) override;
     void end_input(std::uint64_t reports) override;
     void end_run() override;
@@ -77,11 +73,7 @@ private:
     ReportFormat form_;
     const CallChoice& choice_;
     bool showFindings_;
-    bool needFindings_;
     std::unique_ptr<std::regex> lineRule_;
-    std::string input_;
-    CallRowBuilder builder_;
-    ReportFindings findings_;
     std::vector<SummaryGroup> groups_;
     std::map<std::string, std::size_t, std::less<>> index_;
     CallSummary total_;
