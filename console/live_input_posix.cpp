@@ -13,43 +13,33 @@
 
 namespace {
 
-class PipeBlocks final : public FileBlocks {
+class PipeBlocks final : public ArrivingBlocks {
 public:
     PipeBlocks(std::FILE* stream, int fd) : stream_(stream), fd_(fd) {}
 
-    std::string_view advance(std::size_t used, std::size_t want) override
+private:
+    std::size_t read_some(char* to, std::size_t size) override
     {
-        for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
-            std::size_t size = 0;
-            char* to = buffer_.room(size);
-            const std::size_t got = std::fread(to, 1, size, stream_);
-            buffer_.added(got);
-            if (std::feof(stream_)) {
-                atEnd_ = true;
-            } else if (std::ferror(stream_)) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                    error_ = errno != 0 ? errno : EIO;
-                    atEnd_ = true;
-                    break;
-                }
-                // Nothing more has come: the stream is fine, and waits.
-                std::clearerr(stream_);
-                if (got == 0) {
-                    pollfd wait{.fd = fd_, .events = POLLIN, .revents = 0};
-                    poll(&wait, 1, -1);
-                }
+        const std::size_t got = std::fread(to, 1, size, stream_);
+        if (std::feof(stream_)) {
+            end();
+        } else if (std::ferror(stream_)) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                end(errno != 0 ? errno : EIO);
+                return got;
+            }
+            // Nothing more has come: the stream is fine, and waits.
+            std::clearerr(stream_);
+            if (got == 0) {
+                pollfd wait{.fd = fd_, .events = POLLIN, .revents = 0};
+                poll(&wait, 1, -1);
             }
         }
-        return buffer_.view();
+        return got;
     }
-    int error() const override { return error_; }
 
-private:
     std::FILE* stream_;
     int fd_;
-    ViewBuffer buffer_;
-    bool atEnd_ = false;
-    int error_ = 0;
 };
 
 } // namespace

@@ -11,33 +11,22 @@
 
 namespace {
 
-class PipeBlocks final : public FileBlocks {
+class PipeBlocks final : public ArrivingBlocks {
 public:
     explicit PipeBlocks(HANDLE pipe) : pipe_(pipe) {}
 
-    std::string_view advance(std::size_t used, std::size_t want) override
-    {
-        for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
-            std::size_t size = 0;
-            char* to = buffer_.room(size);
-            DWORD got = 0;
-            if (!ReadFile(pipe_, to, static_cast<DWORD>(size), &got, nullptr)) {
-                const DWORD error = GetLastError();
-                if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF)
-                    error_ = EIO;
-                atEnd_ = true;
-            }
-            buffer_.added(got);
-        }
-        return buffer_.view();
-    }
-    int error() const override { return error_; }
-
 private:
+    std::size_t read_some(char* to, std::size_t size) override
+    {
+        DWORD got = 0;
+        if (!ReadFile(pipe_, to, static_cast<DWORD>(size), &got, nullptr)) {
+            const DWORD error = GetLastError();
+            end(error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF ? EIO : 0);
+        }
+        return got;
+    }
+
     HANDLE pipe_;
-    ViewBuffer buffer_;
-    bool atEnd_ = false;
-    int error_ = 0;
 };
 
 } // namespace

@@ -17,6 +17,16 @@ void say_not_sent(const char* device, const char* why)
     std::fprintf(stderr, "cannot send the command to port %s: %s\n", device, why);
 }
 
+bool answer_ended(ModemAnswer& answer, std::string_view bytes, Heard& heard)
+{
+    switch (answer.take(bytes)) {
+    case ModemAnswer::End::Ok: heard = Heard::Answer; return true;
+    case ModemAnswer::End::Error: heard = Heard::Error; return true;
+    case ModemAnswer::End::NotYet: break;
+    }
+    return false;
+}
+
 int finish_answer(Heard heard, const ModemAnswer& answer, const ConsoleOptions& options, ConsoleOutput& out,
                   const char* why)
 {

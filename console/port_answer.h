@@ -2,7 +2,7 @@
 // a whole answer decoded in the mode of the run: the same on every system.
 #pragma once
 
-#include "file_blocks.h"
+#include "view_buffer.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +19,10 @@ enum class Heard {
     Failed,    // the port could not be read; why is the system's text
 };
 
+// Hands bytes read from the port to answer; true, with heard set, once the
+// answer ended (its OK or ERROR came).
+bool answer_ended(ModemAnswer& answer, std::string_view bytes, Heard& heard);
+
 // Returns the exit status. why: the system's text for Failed.
 int finish_answer(Heard heard, const ModemAnswer& answer, const ConsoleOptions& options, ConsoleOutput& out,
                   const char* why = "");
@@ -29,7 +33,7 @@ void say_not_sent(const char* device, const char* why);
 
 // The bytes of an open port as the views of a log, read as they come until
 // the run is stopped, and the way to send it a command.
-class PortReading : public FileBlocks {
+class PortReading : public ArrivingBlocks {
 public:
     virtual bool send(std::string_view text) = 0;
     // The system's text for the last failure, of a send or a read.

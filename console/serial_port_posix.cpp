@@ -169,32 +169,6 @@ class PortBlocks final : public PortReading {
 public:
     PortBlocks(Port& port, int stopFd, unsigned timeout) : port_(port), stopFd_(stopFd), timeout_(timeout) {}
 
-    std::string_view advance(std::size_t used, std::size_t want) override
-    {
-        for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
-            pollfd waits[2] = {{.fd = stopFd_, .events = POLLIN, .revents = 0},
-                               {.fd = port_.fd(), .events = POLLIN, .revents = 0}};
-            if (poll(waits, 2, -1) < 0 && errno != EINTR) {
-                error_ = errno;
-                atEnd_ = true;
-            } else if (waits[0].revents & POLLIN) {
-                atEnd_ = true;
-            } else if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-                std::size_t size = 0;
-                char* to = buffer_.room(size);
-                const ssize_t got = read(port_.fd(), to, size);
-                if (got > 0) {
-                    buffer_.added(static_cast<std::size_t>(got));
-                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    error_ = got == 0 ? EIO : errno;   // the device went away (a USB adapter pulled out)
-                    atEnd_ = true;
-                }
-            }
-        }
-        return buffer_.view();
-    }
-    int error() const override { return error_; }
-
     bool send(std::string_view text) override
     {
         if (port_.send(text, stopFd_, timeout_))
@@ -202,15 +176,30 @@ public:
         sendError_ = errno != 0 ? errno : ETIMEDOUT;
         return false;
     }
-    std::string problem() const override { return std::strerror(error_ != 0 ? error_ : sendError_); }
+    std::string problem() const override { return std::strerror(error() != 0 ? error() : sendError_); }
 
 private:
+    std::size_t read_some(char* to, std::size_t size) override
+    {
+        pollfd waits[2] = {{.fd = stopFd_, .events = POLLIN, .revents = 0},
+                           {.fd = port_.fd(), .events = POLLIN, .revents = 0}};
+        if (poll(waits, 2, -1) < 0 && errno != EINTR) {
+            end(errno);
+        } else if (waits[0].revents & POLLIN) {
+            end();
+        } else if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = read(port_.fd(), to, size);
+            if (got > 0)
+                return static_cast<std::size_t>(got);
+            if (got == 0 || (errno != EAGAIN && errno != EINTR))
+                end(got == 0 ? EIO : errno);   // the device went away (a USB adapter pulled out)
+        }
+        return 0;
+    }
+
     Port& port_;
     int stopFd_;
     unsigned timeout_;
-    ViewBuffer buffer_;
-    bool atEnd_ = false;
-    int error_ = 0;
     int sendError_ = 0;
 };
 
@@ -239,14 +228,8 @@ Heard read_answer(int fd, int stopFd, unsigned timeout, ModemAnswer& answer)
             return Heard::Failed;
         // An answer still coming is not cut: the timeout counts silence.
         deadline = Clock::now() + std::chrono::seconds(timeout);
-        switch (answer.take({bytes, static_cast<std::size_t>(got)})) {
-        case ModemAnswer::End::Ok:
-            return Heard::Answer;
-        case ModemAnswer::End::Error:
-            return Heard::Error;
-        case ModemAnswer::End::NotYet:
-            break;
-        }
+        if (Heard heard; answer_ended(answer, {bytes, static_cast<std::size_t>(got)}, heard))
+            return heard;
     }
 }
 

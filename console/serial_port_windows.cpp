@@ -150,14 +150,8 @@ Heard ComPort::read_answer(unsigned timeout, const StopSignal& stop, ModemAnswer
         }
         // An answer still coming is not cut: the timeout counts silence.
         deadline = GetTickCount64() + silence;
-        switch (answer.take({bytes, got})) {
-        case ModemAnswer::End::Ok:
-            return Heard::Answer;
-        case ModemAnswer::End::Error:
-            return Heard::Error;
-        case ModemAnswer::End::NotYet:
-            break;
-        }
+        if (Heard heard; answer_ended(answer, {bytes, got}, heard))
+            return heard;
     }
 }
 
@@ -166,26 +160,6 @@ Heard ComPort::read_answer(unsigned timeout, const StopSignal& stop, ModemAnswer
 class ComBlocks final : public PortReading {
 public:
     ComBlocks(ComPort& port, const StopSignal& stop) : port_(port), stop_(stop) {}
-
-    std::string_view advance(std::size_t used, std::size_t want) override
-    {
-        for (std::size_t left = buffer_.use(used); left < want && !atEnd_; left = buffer_.use(0)) {
-            if (stop_.stopped()) {
-                atEnd_ = true;
-                break;
-            }
-            std::size_t size = 0;
-            char* to = buffer_.room(size);
-            DWORD got = 0;
-            if (!ReadFile(port_.handle(), to, static_cast<DWORD>(size), &got, nullptr)) {
-                error_ = GetLastError();
-                atEnd_ = true;
-            }
-            buffer_.added(got);
-        }
-        return buffer_.view();
-    }
-    int error() const override { return error_ != 0 ? 1 : 0; }
 
     bool send(std::string_view text) override
     {
@@ -197,10 +171,22 @@ public:
     std::string problem() const override { return system_text(error_); }
 
 private:
+    std::size_t read_some(char* to, std::size_t size) override
+    {
+        if (stop_.stopped()) {
+            end();
+            return 0;
+        }
+        DWORD got = 0;
+        if (!ReadFile(port_.handle(), to, static_cast<DWORD>(size), &got, nullptr)) {
+            error_ = GetLastError();
+            end(EIO);   // why is the system's text in error_
+        }
+        return got;
+    }
+
     ComPort& port_;
     const StopSignal& stop_;
-    ViewBuffer buffer_;
-    bool atEnd_ = false;
     DWORD error_ = 0;
 };
 

@@ -51,25 +51,25 @@ std::uint64_t share_of(const SummaryGroup& g, std::uint64_t scale)
     return g.calls == 0 ? 0 : (g.failed * scale * 2 + g.calls) / (g.calls * 2);
 }
 
-// 0.2500: the share as a fraction with four decimals.
-std::string share_fraction(const SummaryGroup& g)
+// The share in units of 1/scale with `decimals` digits after the point
+// (scale / 10^decimals is the unit: 1 or 100 for percent), then suffix.
+std::string share_text(const SummaryGroup& g, std::uint64_t scale, int decimals, const char* suffix)
 {
-    const std::uint64_t tenThousandths = share_of(g, 10000);
+    std::uint64_t below = 1;
+    for (int i = 0; i < decimals; ++i)
+        below *= 10;
+    const std::uint64_t share = share_of(g, scale);
     char text[32];
-    std::snprintf(text, sizeof text, "%llu.%04llu", static_cast<unsigned long long>(tenThousandths / 10000),
-                  static_cast<unsigned long long>(tenThousandths % 10000));
+    std::snprintf(text, sizeof text, "%llu.%0*llu%s", static_cast<unsigned long long>(share / below), decimals,
+                  static_cast<unsigned long long>(share % below), suffix);
     return text;
 }
 
+// 0.2500: the share as a fraction with four decimals.
+std::string share_fraction(const SummaryGroup& g) { return share_text(g, 10000, 4, ""); }
+
 // 25.0%: the share for the table.
-std::string share_percent(const SummaryGroup& g)
-{
-    const std::uint64_t tenths = share_of(g, 1000);
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu.%llu%%", static_cast<unsigned long long>(tenths / 10),
-                  static_cast<unsigned long long>(tenths % 10));
-    return text;
-}
+std::string share_percent(const SummaryGroup& g) { return share_text(g, 1000, 1, "%"); }
 
 // The indices of counts by count, highest first, then in table order; the
 // first TopCount of those that are not 0.

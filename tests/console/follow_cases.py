@@ -28,7 +28,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from live_cases import DEADLINE, Output, answer, qd_command   # noqa: E402
+from live_cases import DEADLINE, Output, answer, end_process, qd_command   # noqa: E402
 from calls_csv_cases import check, failures  # noqa: E402
 import calls_csv_cases  # noqa: E402
 
@@ -121,11 +121,7 @@ def run_case(qd, name, made, steps, env, stop):
         check(status == 0, what + ": status 0 after the signal", "%s %s" % (status, proc.stderr.read()))
         check(out_has(out.data, r"^\d+ calls?: "), what + ": the summary at the end", out.data)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        proc.stdout.close()
-        proc.stderr.close()
+        end_process(proc)
         shutil.rmtree(folder)
 
 

@@ -138,10 +138,16 @@ def run_mode(qd, feeder, args, pattern, before, every, alone):
             os.unlink(f.name)
         check(out.data == want, what + ": the same output as from a file", "got:\n%r\nwant:\n%r" % (out.data, want))
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        for pipe in (proc.stdin, proc.stdout, proc.stderr):
+        end_process(proc)
+
+
+def end_process(proc):
+    """A qd that a case left running is killed; its pipes are closed."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    for pipe in (proc.stdin, proc.stdout, proc.stderr):
+        if pipe is not None:
             try:
                 pipe.close()
             except OSError:

@@ -40,7 +40,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from live_cases import DEADLINE, Output, qd_command   # noqa: E402
+from live_cases import DEADLINE, Output, end_process, qd_command   # noqa: E402
 from calls_csv_cases import check, failures  # noqa: E402
 import calls_csv_cases  # noqa: E402
 
@@ -337,11 +337,7 @@ def check_follow(qd, lockdir, command):
         check(modem.settings() == before and not any(lockdir.iterdir()), what + ": settings back, lock removed")
         check((modem.heard == b"AT+QDIAG\r") == command, what + ": the command sent only when given", modem.heard)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        proc.stdout.close()
-        proc.stderr.close()
+        end_process(proc)
         modem.shut()
 
 
