@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
 void say_interrupted(const char* device) { std::fprintf(stderr, "port %s: interrupted, nothing decoded\n", device); }
+
+} // namespace
 
 void say_not_sent(const char* device, const char* why)
 {
@@ -46,6 +50,9 @@ int finish_answer(Heard heard, const ModemAnswer& answer, const ConsoleOptions& 
         return 1;
     case Heard::Failed:
         std::fprintf(stderr, "cannot read port %s: %s\n", device, why);
+        return 1;
+    case Heard::NotSent:
+        say_not_sent(device, why);
         return 1;
     case Heard::Silent:
         if (answer.has_report())

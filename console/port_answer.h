@@ -17,6 +17,7 @@ enum class Heard {
     Silent,    // the modem was silent for the timeout
     Error,     // it answered ERROR
     Failed,    // the port could not be read; why is the system's text
+    NotSent,   // the command could not be sent; why is the system's text
 };
 
 // Hands bytes read from the port to answer; true, with heard set, once the
@@ -27,8 +28,7 @@ bool answer_ended(ModemAnswer& answer, std::string_view bytes, Heard& heard);
 int finish_answer(Heard heard, const ModemAnswer& answer, const ConsoleOptions& options, ConsoleOutput& out,
                   const char* why = "");
 
-// The message of an interrupted run, and of a command that could not be sent.
-void say_interrupted(const char* device);
+// The message of a command that could not be sent.
 void say_not_sent(const char* device, const char* why);
 
 // The bytes of an open port as the views of a log, read as they come until

@@ -1,17 +1,14 @@
-// Asking the modem on a serial port, on POSIX systems: the port is locked
-// (UUCP lock file, then TIOCEXCL), set raw 8N1 at the speed asked, sent the
-// command and a CR, and read until the answer's OK or ERROR, or until the
-// modem has been silent for the timeout. Whatever way the run ends, the
-// port's settings come back and the lock goes.
-#include "serial_port.h"
+// The serial port on POSIX systems: locked (UUCP lock file, then
+// TIOCEXCL), set raw 8N1 at the speed asked, sent the command and a CR, and
+// read until the answer's OK or ERROR, or until the modem has been silent for
+// the timeout. Whatever way the run ends, the port's settings come back and
+// the lock goes.
+#include "serial_device.h"
 
 #include "console_options.h"
 #include "modem_answer.h"
-#include "port_answer.h"
 #include "port_lock.h"
-#include "report_output.h"
 #include "stop_signal.h"
-#include "view_buffer.h"
 
 #include <array>
 #include <cerrno>
@@ -61,103 +58,17 @@ void say_open_failure(const char* device, int error)
     }
 }
 
-// The open port with the settings it had; they come back when it closes.
-class Port {
-public:
-    Port() = default;
-    ~Port() { close_port(); }
-    Port(const Port&) = delete;
-    Port& operator=(const Port&) = delete;
-
-    // Says why on standard error when it fails.
-    bool open_port(const char* device, const LiveOptions& live);
-    int fd() const { return fd_; }
-    bool send(std::string_view text, int stopFd, unsigned timeout);
-
-private:
-    void close_port();
-
-    int fd_ = -1;
-    bool saved_ = false;
-    termios before_{};
-};
-
-bool Port::open_port(const char* device, const LiveOptions& live)
-{
-    const Speed* speed = nullptr;
-    for (const Speed& s : Speeds)
-        if (s.bps == live.speed)
-            speed = &s;
-    char number[24];
-    std::snprintf(number, sizeof number, "%lu", live.speed);
-    if (!speed) {
-        say("cannot use port %s: the speed %s bps is not one the system offers\n", device, number);
-        return false;
-    }
-    fd_ = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        say_open_failure(device, errno);
-        return false;
-    }
-    if (!isatty(fd_)) {
-        say("cannot use port %s: it is not a serial port\n", device);
-        return false;
-    }
-    // Another dial-out program opening it from now on gets EBUSY.
-    if (ioctl(fd_, TIOCEXCL) != 0 && errno == EBUSY) {
-        say("port %s is busy: another program has it open for itself\n", device);
-        return false;
-    }
-    if (tcgetattr(fd_, &before_) != 0) {
-        say("cannot use port %s: %s\n", device, std::strerror(errno));
-        return false;
-    }
-    saved_ = true;
-    termios raw = before_;
-    cfmakeraw(&raw);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    raw.c_cflag |= CS8 | CREAD | CLOCAL | (live.flow == FlowControl::RtsCts ? CRTSCTS : 0);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    cfsetispeed(&raw, speed->code);
-    cfsetospeed(&raw, speed->code);
-    if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
-        say("cannot set up port %s: %s\n", device, std::strerror(errno));
-        return false;
-    }
-    // Tried, not required: some adapters and pseudo-terminals have no modem
-    // lines.
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    (void)ioctl(fd_, TIOCMBIS, &lines);
-    tcflush(fd_, TCIFLUSH);   // what the modem said before the command is not its answer
-    return true;
-}
-
-void Port::close_port()
-{
-    if (fd_ < 0)
-        return;
-    if (saved_) {
-        tcflush(fd_, TCOFLUSH);
-        tcsetattr(fd_, TCSANOW, &before_);
-    }
-    (void)ioctl(fd_, TIOCNXCL);
-    close(fd_);
-    fd_ = -1;
-}
-
-bool Port::send(std::string_view text, int stopFd, unsigned timeout)
+bool send_all(int fd, std::string_view text, int stopFd, unsigned timeout)
 {
     while (!text.empty()) {
-        const ssize_t put = write(fd_, text.data(), text.size());
+        const ssize_t put = write(fd, text.data(), text.size());
         if (put > 0) {
             text.remove_prefix(static_cast<std::size_t>(put));
             continue;
         }
         if (put < 0 && errno != EAGAIN && errno != EINTR)
             return false;
-        pollfd waits[2] = {{.fd = fd_, .events = POLLOUT, .revents = 0}, {.fd = stopFd, .events = POLLIN, .revents = 0}};
+        pollfd waits[2] = {{.fd = fd, .events = POLLOUT, .revents = 0}, {.fd = stopFd, .events = POLLIN, .revents = 0}};
         if (poll(waits, 2, static_cast<int>(timeout) * 1000) <= 0 || (waits[1].revents & POLLIN))
             return false;
     }
@@ -167,11 +78,11 @@ bool Port::send(std::string_view text, int stopFd, unsigned timeout)
 // The port's bytes as the views of a log, for --port --follow.
 class PortBlocks final : public PortReading {
 public:
-    PortBlocks(Port& port, int stopFd, unsigned timeout) : port_(port), stopFd_(stopFd), timeout_(timeout) {}
+    PortBlocks(int fd, int stopFd, unsigned timeout) : fd_(fd), stopFd_(stopFd), timeout_(timeout) {}
 
     bool send(std::string_view text) override
     {
-        if (port_.send(text, stopFd_, timeout_))
+        if (send_all(fd_, text, stopFd_, timeout_))
             return true;
         sendError_ = errno != 0 ? errno : ETIMEDOUT;
         return false;
@@ -182,13 +93,13 @@ private:
     std::size_t read_some(char* to, std::size_t size) override
     {
         pollfd waits[2] = {{.fd = stopFd_, .events = POLLIN, .revents = 0},
-                           {.fd = port_.fd(), .events = POLLIN, .revents = 0}};
+                           {.fd = fd_, .events = POLLIN, .revents = 0}};
         if (poll(waits, 2, -1) < 0 && errno != EINTR) {
             end(errno);
         } else if (waits[0].revents & POLLIN) {
             end();
         } else if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t got = read(port_.fd(), to, size);
+            const ssize_t got = read(fd_, to, size);
             if (got > 0)
                 return static_cast<std::size_t>(got);
             if (got == 0 || (errno != EAGAIN && errno != EINTR))
@@ -197,7 +108,7 @@ private:
         return 0;
     }
 
-    Port& port_;
+    int fd_;
     int stopFd_;
     unsigned timeout_;
     int sendError_ = 0;
@@ -235,21 +146,44 @@ Heard read_answer(int fd, int stopFd, unsigned timeout, ModemAnswer& answer)
 
 } // namespace
 
-int run_port(const ConsoleOptions& options, ConsoleOutput& out)
-{
-    const char* device = options.live.port;
-    const LiveOptions& live = options.live;
-    static char lines[1 << 16];
-    out.collect(lines, false);
-    StopSignal stop;
+// The open port with the settings it had, which come back when it closes,
+// and its lock, which goes after that.
+struct SerialDevice::System {
+    explicit System(const StopSignal& s) : stop(s) {}
+    ~System()
+    {
+        if (fd < 0)
+            return;
+        if (saved) {
+            tcflush(fd, TCOFLUSH);
+            tcsetattr(fd, TCSANOW, &before);
+        }
+        (void)ioctl(fd, TIOCNXCL);
+        close(fd);
+    }
+    bool set_up(const char* device, const LiveOptions& live);
 
+    const StopSignal& stop;
+    PortLock lock;
+    int fd = -1;
+    bool saved = false;
+    termios before{};
+    std::unique_ptr<PortBlocks> blocks;
+};
+
+SerialDevice::SerialDevice(const StopSignal& stop) : system_(std::make_unique<System>(stop)) {}
+
+SerialDevice::~SerialDevice() = default;
+
+bool SerialDevice::open_port(const char* device, const LiveOptions& live)
+{
     // A port that cannot be had is said before its lock is looked at: the
     // lock folder may be closed to a user who may not use the port either.
     if (access(device, R_OK | W_OK) != 0) {
         say_open_failure(device, errno);
-        return 1;
+        return false;
     }
-    PortLock lock;
+    PortLock& lock = system_->lock;
     pid_t holder = 0;
     int error = 0;
     switch (lock.take(device, holder, error)) {
@@ -259,29 +193,83 @@ int run_port(const ConsoleOptions& options, ConsoleOutput& out)
         char pid[24];
         std::snprintf(pid, sizeof pid, "%ld", static_cast<long>(holder));
         say("port %s is busy: process %s holds its lock file %s\n", device, pid, lock.path().c_str());
-        return 1;
+        return false;
     }
     case PortLock::Result::Failed:
         say("cannot lock port %s: %s: %s\n", device, lock.path().c_str(), std::strerror(error));
-        return 1;
+        return false;
     }
-    Port port;
-    if (!port.open_port(device, live))
-        return 1;
-    if (live.follow) {
-        PortBlocks reading(port, stop.descriptor(), live.timeout);
-        return follow_answers(options, out, reading);
-    }
+    return system_->set_up(device, live);
+}
 
-    const std::string command = std::string(live.command) + '\r';
-    if (!port.send(command, stop.descriptor(), live.timeout)) {
-        if (stop.stopped())
-            say_interrupted(device);
-        else
-            say_not_sent(device, std::strerror(errno != 0 ? errno : ETIMEDOUT));
-        return 1;
+bool SerialDevice::System::set_up(const char* device, const LiveOptions& live)
+{
+    const Speed* speed = nullptr;
+    for (const Speed& s : Speeds)
+        if (s.bps == live.speed)
+            speed = &s;
+    char number[24];
+    std::snprintf(number, sizeof number, "%lu", live.speed);
+    if (!speed) {
+        say("cannot use port %s: the speed %s bps is not one the system offers\n", device, number);
+        return false;
     }
-    ModemAnswer answer(live.command);
-    const Heard heard = read_answer(port.fd(), stop.descriptor(), live.timeout, answer);
-    return finish_answer(heard, answer, options, out, std::strerror(errno != 0 ? errno : EIO));
+    fd = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        say_open_failure(device, errno);
+        return false;
+    }
+    if (!isatty(fd)) {
+        say("cannot use port %s: it is not a serial port\n", device);
+        return false;
+    }
+    // Another dial-out program opening it from now on gets EBUSY.
+    if (ioctl(fd, TIOCEXCL) != 0 && errno == EBUSY) {
+        say("port %s is busy: another program has it open for itself\n", device);
+        return false;
+    }
+    if (tcgetattr(fd, &before) != 0) {
+        say("cannot use port %s: %s\n", device, std::strerror(errno));
+        return false;
+    }
+    saved = true;
+    termios raw = before;
+    cfmakeraw(&raw);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    raw.c_cflag |= CS8 | CREAD | CLOCAL | (live.flow == FlowControl::RtsCts ? CRTSCTS : 0);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    cfsetispeed(&raw, speed->code);
+    cfsetospeed(&raw, speed->code);
+    if (tcsetattr(fd, TCSANOW, &raw) != 0) {
+        say("cannot set up port %s: %s\n", device, std::strerror(errno));
+        return false;
+    }
+    // Tried, not required: some adapters and pseudo-terminals have no modem
+    // lines.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    (void)ioctl(fd, TIOCMBIS, &lines);
+    tcflush(fd, TCIFLUSH);   // what the modem said before the command is not its answer
+    return true;
+}
+
+PortReading& SerialDevice::reading(const LiveOptions& live)
+{
+    system_->blocks = std::make_unique<PortBlocks>(system_->fd, system_->stop.descriptor(), live.timeout);
+    return *system_->blocks;
+}
+
+Heard SerialDevice::ask(const LiveOptions& live, ModemAnswer& answer, std::string& why)
+{
+    const int stopFd = system_->stop.descriptor();
+    if (!send_all(system_->fd, std::string(live.command) + '\r', stopFd, live.timeout)) {
+        if (system_->stop.stopped())
+            return Heard::Stopped;
+        why = std::strerror(errno != 0 ? errno : ETIMEDOUT);
+        return Heard::NotSent;
+    }
+    const Heard heard = read_answer(system_->fd, stopFd, live.timeout, answer);
+    why = std::strerror(errno != 0 ? errno : EIO);
+    return heard;
 }
