@@ -115,13 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = search_input(data, size, 5);
     if (!input)
         return 0;
-    const auto& [plan, text] = *input;
+    const std::string_view text = input->text;
+    const int fd = input->fd;
     const bool countLines = data[0] & 0x80;
     const std::size_t start = data[4] * text.size() / 256;
-
-    const int fd = memory_file_of(text);
     LineCount lines;
-    const off_t begin = first_report_piece(fd, static_cast<off_t>(start), static_cast<off_t>(text.size()), plan,
+    const off_t begin = first_report_piece(fd, static_cast<off_t>(start), input->size(), input->plan,
                                            countLines ? &lines : nullptr);
     // A file too short to hold a whole marker after start is left to the decode.
     const bool searched = text.size() - start > DiagMarker.size() - 1;
@@ -140,6 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fromPiece.after != fromStart.after || fromPiece.record != fromStart.record)
             std::abort();
     }
-    close(fd);
     return 0;
 }

@@ -22,25 +22,32 @@ inline SearchPlan search_plan_of(const std::uint8_t* data)
     return plan;
 }
 
+// An input as the plan of its first bytes, the text after them, and a
+// regular file in memory that holds the text, closed with the input.
 struct SearchInput {
+    SearchInput(const SearchPlan& p, std::string_view t) : plan(p), text(t), fd(memfd_create("qd-search-fuzz", 0))
+    {
+        if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            std::abort();
+    }
+    ~SearchInput() { close(fd); }
+    SearchInput(const SearchInput&) = delete;
+    SearchInput& operator=(const SearchInput&) = delete;
+
+    off_t size() const { return static_cast<off_t>(text.size()); }
+
     SearchPlan plan;
     std::string_view text;
+    int fd;
 };
 
-// An input as the plan of its first bytes and the text after planBytes of
-// them (at least the plan's four); none for an input without a text.
+// The input after planBytes of plan (at least the plan's four); none for an
+// input without a text.
 inline std::optional<SearchInput> search_input(const std::uint8_t* data, std::size_t size, std::size_t planBytes)
 {
     if (size <= planBytes)
         return std::nullopt;
-    return SearchInput{search_plan_of(data), {reinterpret_cast<const char*>(data) + planBytes, size - planBytes}};
-}
-
-// A regular file in memory that holds text, at its start.
-inline int memory_file_of(std::string_view text)
-{
-    const int fd = memfd_create("qd-search-fuzz", 0);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        std::abort();
-    return fd;
+    return std::optional<SearchInput>(std::in_place, search_plan_of(data),
+                                      std::string_view(reinterpret_cast<const char*>(data) + planBytes,
+                                                       size - planBytes));
 }

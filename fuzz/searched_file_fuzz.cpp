@@ -37,13 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = search_input(data, size, 4);
     if (!input)
         return 0;
-    const auto& [plan, text] = *input;
     constexpr ReportFormat Formats[] = {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::Calls};
     const ReportFormat format = Formats[(data[0] >> 2) % std::size(Formats)];
-
-    const int fd = memory_file_of(text);
-    if (read_all(fd, format, &plan, static_cast<off_t>(text.size())) != read_all(fd, format, nullptr, 0))
+    if (read_all(input->fd, format, &input->plan, input->size()) != read_all(input->fd, format, nullptr, 0))
         std::abort();
-    close(fd);
     return 0;
 }
