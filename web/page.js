@@ -15,7 +15,9 @@ let worker = null;      // the worker decoding, while one does
 let selected = -1;      // index of the selected call
 let focusSelected = false;   // whether the selected call's row takes the focus once it is built
 let rowsTable = null;   // the call table whose rows the table shows, while one is
-let shownRows = 0;      // rows of it built
+let builtRows = 0;      // rows of it built
+let shownRows = 0;      // rows of it in the table, the others still in pendingRows
+let pendingRows = document.createDocumentFragment();
 let wantedRows = 0;     // rows it is being built up to
 
 function workerScript() {
@@ -211,7 +213,7 @@ function showResult(log, call) {
   rowsTable = table;
   selected = -1;
   addRows(PageRows);
-  buildSlice();
+  buildSlice(true);
   const chart = $('chart');
   chart.replaceChildren();
   chart.chart = null;
@@ -252,7 +254,7 @@ function soon(task) {
 function addRows(rows) {
   wantedRows = Math.max(wantedRows, Math.min(rowsTable.count, rows));
   $('more').hidden = wantedRows >= rowsTable.count;
-  if (shownRows < wantedRows) {
+  if (builtRows < wantedRows) {
     $('table').setAttribute('aria-busy', 'true');
     queueSlice();
   }
@@ -268,7 +270,7 @@ function queueSlice() {
   sliceQueued = true;
   soon(() => {
     sliceQueued = false;
-    if (rowsTable && shownRows < wantedRows)
+    if (rowsTable && builtRows < wantedRows)
       buildSlice();
   });
 }
@@ -276,19 +278,25 @@ function queueSlice() {
 // The rows are built no further: a new result, or none, is coming.
 function stopRows() {
   rowsTable = null;
+  builtRows = 0;
   shownRows = 0;
   wantedRows = 0;
+  pendingRows = document.createDocumentFragment();
   $('table').tBodies[0].replaceChildren();
   $('table').removeAttribute('aria-busy');
 }
 
-// Up to SliceRows more rows, then the next slice in a task of its own.
-function buildSlice() {
+// Up to SliceRows more rows, then the next slice in a task of its own. The
+// rows wait outside the document until the last is built (or show says to
+// put them in the table now): the browser lays out the whole table again
+// whenever rows are added to it, which on a table of many thousand rows
+// takes far longer than building a slice.
+function buildSlice(show = false) {
   const table = rowsTable;
   const columns = table.columns;
-  const start = shownRows;
+  const start = builtRows;
   const end = Math.min(wantedRows, start + SliceRows);
-  const fragment = document.createDocumentFragment();
+  const fragment = pendingRows;
   for (let index = start; index < end; ++index) {
     const tr = document.createElement('tr');
     tr.tabIndex = -1;
@@ -303,15 +311,19 @@ function buildSlice() {
     });
     fragment.append(tr);
   }
-  $('table').tBodies[0].append(fragment);
-  shownRows = end;
-  // The selected call's row was waited for.
-  if (selected >= start && selected < end)
-    markSelected(rowOf(selected), focusSelected);
-  if (shownRows < wantedRows)
+  builtRows = end;
+  if (builtRows < wantedRows)
     queueSlice();
   else
     $('table').removeAttribute('aria-busy');
+  if (builtRows < wantedRows && !show)
+    return;
+  const first = shownRows;
+  $('table').tBodies[0].append(fragment);
+  shownRows = builtRows;
+  // The selected call's row was waited for.
+  if (selected >= first && selected < shownRows)
+    markSelected(rowOf(selected), focusSelected);
 }
 
 function showMoreRows() {

@@ -33,5 +33,5 @@ set_tests_properties(web_html_report PROPERTIES
 # A short run of the benchmark on the trees just built, so that it cannot
 # break unseen; its figures are not checked, its comparisons with qd are.
 add_test(NAME web_bench_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-bench --no-build
-    --size 2 --reports 40 --runs 1 --page-size 2 --work ${web_work}/bench)
+    --size 2 --reports 40 --runs 1 --page-size 2 --block-calls 300 --work ${web_work}/bench)
 set_tests_properties(web_bench_short PROPERTIES FIXTURES_REQUIRED web_npm TIMEOUT 600)
