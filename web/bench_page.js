@@ -65,7 +65,8 @@ async function longestTasks(page, from) {
   }
   return page.evaluate((since) => {
     const tasks = window.qdLongTasks.filter((task) => task.end > since);
-    const ofSet = (task) => window.qdSetChanges.some((at) => at >= task.start && at <= task.end);
+    // A change is seen at the end of its task, the task's end a little coarser.
+    const ofSet = (task) => window.qdSetChanges.some((at) => at >= task.start && at <= task.end + 4);
     const longest = (list) => Math.max(0, ...list.map((task) => task.end - task.start));
     return {all: longest(tasks), table: longest(tasks.filter((task) => !ofSet(task)))};
   }, from);

@@ -218,13 +218,20 @@ function showResult(log, call) {
   chart.replaceChildren();
   chart.chart = null;
   $('causes').replaceChildren();
-  soon(() => {
+  const calls = [];
+  const readCalls = (piece) => {
     if (rowsTable !== table)
       return;
-    drawChart(chart, $('causes'), result.calls, selectCall);
+    if (piece < result.calls.length) {
+      calls.push(...JSON.parse(result.calls[piece]));
+      soon(() => readCalls(piece + 1));
+      return;
+    }
+    drawChart(chart, $('causes'), calls, selectCall);
     if (selected >= 0)
       markChart(chart, selected);
-  });
+  };
+  soon(() => readCalls(0));
   $('calls').hidden = table.count === 0;
   $('report').hidden = false;
   if (table.count > 0 && !$('default-view').checked)
