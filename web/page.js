@@ -346,12 +346,12 @@ function rowOf(index) {
 function markSelected(row, focus) {
   row.setAttribute('aria-selected', 'true');
   row.tabIndex = 0;
-  // A row that was waited for takes the focus only from the table itself:
-  // what the user went on to meanwhile keeps it.
-  if (focus && (document.activeElement === document.body || $('table').contains(document.activeElement)))
-    row.focus();
-  else
+  if (!focus)
     row.scrollIntoView({block: 'nearest'});
+  // A row that was waited for takes the focus only from the table itself:
+  // what the user went on to meanwhile keeps it, and stays in view.
+  else if (document.activeElement === document.body || $('table').contains(document.activeElement))
+    row.focus();
 }
 
 function selectCall(index, focus) {
