@@ -1,7 +1,11 @@
 // The page itself on a large log in Debian's Chromium: how long the worker
 // takes from the file input to the table, and how much memory the browser's
-// processes hold at most meanwhile, against the size of the log.
+// processes hold at most meanwhile, against the size of the log; then, for
+// each log of --block-logs, the longest the page's main thread is kept busy
+// by one task (Long Tasks) while the result is shown, and when End selects
+// its last call.
 //   node web/bench_page.js --page DIR --log FILE --work DIR [--runs N]
+//                          [--block-logs FILE,FILE...]
 'use strict';
 
 const fs = require('fs');
@@ -30,8 +34,71 @@ function groupResident(group) {
   return total;
 }
 
+// In the page before its scripts: every long task, and when the set view
+// (every log loaded) changed, so that its own tasks are told apart.
+function watchTasks() {
+  window.qdLongTasks = [];
+  window.qdSetChanges = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries())
+      window.qdLongTasks.push({start: entry.startTime, end: entry.startTime + entry.duration});
+  }).observe({type: 'longtask', buffered: true});
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => window.qdSetChanges.push(performance.now()))
+        .observe(document.getElementById('set'), {subtree: true, childList: true, characterData: true, attributes: true});
+  });
+}
+
+const QuietMs = 1500;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The long tasks since from, once none has come for QuietMs: the longest,
+// and the longest of those that did not change the set view, in ms.
+async function longestTasks(page, from) {
+  let seen = -1;
+  for (let quiet = 0; quiet < QuietMs; quiet += 100) {
+    const count = await page.evaluate(() => window.qdLongTasks.length);
+    if (count !== seen)
+      quiet = 0;
+    seen = count;
+    await sleep(100);
+  }
+  return page.evaluate((since) => {
+    const tasks = window.qdLongTasks.filter((task) => task.end > since);
+    // A change is seen at the end of its task, the task's end a little coarser.
+    const ofSet = (task) => window.qdSetChanges.some((at) => at >= task.start && at <= task.end + 4);
+    const longest = (list) => Math.max(0, ...list.map((task) => task.end - task.start));
+    return {all: longest(tasks), table: longest(tasks.filter((task) => !ofSet(task)))};
+  }, from);
+}
+
+async function blocks(browser, pageUrl, log) {
+  const context = await browser.newContext();
+  await context.addInitScript(watchTasks);
+  const page = await context.newPage();
+  await page.goto(pageUrl);
+  await sleep(500);
+  await chooseFiles(page, '#file', log);
+  await page.waitForFunction(() => document.getElementById('progress-box').hidden &&
+                             document.getElementById('report-text').dataset.view !== undefined &&
+                             document.getElementById('table').getAttribute('aria-busy') !== 'true' &&
+                             / calls of /.test(document.getElementById('set-status').textContent),
+                             null, {timeout: 600000, polling: 50});
+  const shown = await longestTasks(page, 0);
+  const count = Number(await page.evaluate(() => document.getElementById('chart').textContent.match(/\((\d+)\)/)[1]));
+  const pressed = await page.evaluate(() => performance.now());
+  await page.click('#table tbody tr:first-child td');
+  await page.keyboard.press('End');
+  await page.waitForFunction((last) => document.getElementById('report-text').dataset.view === last &&
+                             document.getElementById('table').getAttribute('aria-busy') !== 'true',
+                             String(count - 1), {timeout: 600000, polling: 50});
+  const end = await longestTasks(page, pressed);
+  await context.close();
+  return {count, shown, end: end.all};
+}
+
 async function main() {
-  const opts = readOptions(['page', 'log', 'work'], {runs: '3'});
+  const opts = readOptions(['page', 'log', 'work'], {runs: '3', 'block-logs': ''});
   fs.mkdirSync(opts.work, {recursive: true});
   const size = fs.statSync(opts.log).size;
   const {browser, pid, stop} = await startBrowser(opts.work);
@@ -67,6 +134,23 @@ async function main() {
   const grown = median(results.map((r) => r.peak - r.before));
   console.log(`browser's resident memory: ${mib(median(results.map((r) => r.before)))} MiB with the page open, ` +
               `at most ${mib(grown)} MiB more during the decode: ${(grown / size).toFixed(2)}x the log`);
+
+  const blockLogs = opts['block-logs'] ? opts['block-logs'].split(',') : [];
+  if (blockLogs.length) {
+    const {browser, stop} = await startBrowser(opts.work);
+    try {
+      const pageUrl = pathToFileURL(path.join(path.resolve(opts.page), 'index.html')).href;
+      console.log('longest main-thread task (Long Tasks, 50 ms and more; 0: none that long):');
+      for (const log of blockLogs) {
+        const {count, shown, end} = await blocks(browser, pageUrl, log);
+        console.log(`  ${count} calls: ${shown.table.toFixed(0)} ms while the result is shown ` +
+                    `(${shown.all.toFixed(0)} ms with the view of every log loaded), ` +
+                    `${end.toFixed(0)} ms when End selects the last call`);
+      }
+    } finally {
+      await stop();
+    }
+  }
 }
 
 main().catch((error) => {

@@ -3,13 +3,22 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
+// The table shows this many calls at first, and as many more at each press
+// of "Show more calls"; it is built SliceRows rows a task, so that a click or
+// a key is handled between two slices of a large result.
 const PageRows = 1000;
+const SliceRows = 200;
 
 const logs = [];        // {name, blob, results: [without, with the findings], result: the one shown}
 let current = null;     // the log shown
 let worker = null;      // the worker decoding, while one does
 let selected = -1;      // index of the selected call
-let shownRows = 0;
+let focusSelected = false;   // whether the selected call's row takes the focus once it is built
+let rowsTable = null;   // the call table whose rows the table shows, while one is
+let builtRows = 0;      // rows of it built
+let shownRows = 0;      // rows of it in the table, the others still in pendingRows
+let pendingRows = document.createDocumentFragment();
+let wantedRows = 0;     // rows it is being built up to
 
 function workerScript() {
   // The worker is built from the function the worker script defines, so that
@@ -133,6 +142,7 @@ function stopWorker() {
 function decode(log, call) {
   const mode = why();
   stopWorker();
+  stopRows();
   $('calls').hidden = true;
   $('report').hidden = true;
   // The report shown belongs to the reading being replaced.
@@ -197,13 +207,33 @@ function showResult(log, call) {
       th.className = 'number';
     return th;
   }));
-  $('table').tBodies[0].replaceChildren();
-  shownRows = 0;
-  showMoreRows();
-  drawChart($('chart'), $('causes'), result.calls, selectCall);
+  // The first slice now, so that a small result is shown whole at once; the
+  // rest and the chart in tasks of their own.
+  stopRows();
+  rowsTable = table;
+  selected = -1;
+  addRows(PageRows);
+  buildSlice(true);
+  const chart = $('chart');
+  chart.replaceChildren();
+  chart.chart = null;
+  $('causes').replaceChildren();
+  const calls = [];
+  const readCalls = (piece) => {
+    if (rowsTable !== table)
+      return;
+    if (piece < result.calls.length) {
+      calls.push(...JSON.parse(result.calls[piece]));
+      soon(() => readCalls(piece + 1));
+      return;
+    }
+    drawChart(chart, $('causes'), calls, selectCall);
+    if (selected >= 0)
+      markChart(chart, selected);
+  };
+  soon(() => readCalls(0));
   $('calls').hidden = table.count === 0;
   $('report').hidden = false;
-  selected = -1;
   if (table.count > 0 && !$('default-view').checked)
     selectCall(Math.min(call, table.count - 1), false);
   else
@@ -216,13 +246,65 @@ function tableRow(table, index) {
   return decoder.decode(table.rows.subarray(table.starts[index], table.starts[index + 1] - 1)).split('\t');
 }
 
-function showMoreRows() {
-  const table = current.result.table;
+// Runs task in a task of its own, after the input and the rendering waiting:
+// a message to the page itself, which, unlike a timer, is not held back by
+// the floor browsers put on nested timers.
+const soonTasks = [];
+const soonChannel = new MessageChannel();
+soonChannel.port1.onmessage = () => soonTasks.shift()();
+function soon(task) {
+  soonTasks.push(task);
+  soonChannel.port2.postMessage(null);
+}
+
+// The table is built up to rows rows of its call table (the count at most).
+function addRows(rows) {
+  wantedRows = Math.max(wantedRows, Math.min(rowsTable.count, rows));
+  $('more').hidden = wantedRows >= rowsTable.count;
+  if (builtRows < wantedRows) {
+    $('table').setAttribute('aria-busy', 'true');
+    queueSlice();
+  }
+}
+
+// One slice at a time is on its way; it builds the rows of the table shown
+// when it runs, so that one queued for a result since replaced adds none of
+// that result's rows.
+let sliceQueued = false;
+function queueSlice() {
+  if (sliceQueued)
+    return;
+  sliceQueued = true;
+  soon(() => {
+    sliceQueued = false;
+    if (rowsTable && builtRows < wantedRows)
+      buildSlice();
+  });
+}
+
+// The rows are built no further: a new result, or none, is coming.
+function stopRows() {
+  rowsTable = null;
+  builtRows = 0;
+  shownRows = 0;
+  wantedRows = 0;
+  pendingRows = document.createDocumentFragment();
+  $('table').tBodies[0].replaceChildren();
+  $('table').removeAttribute('aria-busy');
+}
+
+// Up to SliceRows more rows, then the next slice in a task of its own. The
+// rows wait outside the document until the last is built (or show says to
+// put them in the table now): the browser lays out the whole table again
+// whenever rows are added to it, which on a table of many thousand rows
+// takes far longer than building a slice.
+function buildSlice(show = false) {
+  const table = rowsTable;
   const columns = table.columns;
-  const body = $('table').tBodies[0];
-  const end = Math.min(table.count, shownRows + PageRows);
-  const fragment = document.createDocumentFragment();
-  for (let index = shownRows; index < end; ++index) {
+  const start = builtRows;
+  const end = Math.min(wantedRows, start + SliceRows);
+  const fragment = pendingRows;
+  for (let index = start; index < end; ++index) {
     const tr = document.createElement('tr');
     tr.tabIndex = -1;
     tr.dataset.index = String(index);
@@ -236,32 +318,57 @@ function showMoreRows() {
     });
     fragment.append(tr);
   }
-  body.append(fragment);
-  shownRows = end;
-  $('more').hidden = shownRows >= table.count;
+  builtRows = end;
+  if (builtRows < wantedRows)
+    queueSlice();
+  else
+    $('table').removeAttribute('aria-busy');
+  if (builtRows < wantedRows && !show)
+    return;
+  const first = shownRows;
+  $('table').tBodies[0].append(fragment);
+  shownRows = builtRows;
+  // The selected call's row was waited for.
+  if (selected >= first && selected < shownRows)
+    markSelected(rowOf(selected), focusSelected);
 }
 
+function showMoreRows() {
+  if (rowsTable)
+    addRows(wantedRows + PageRows);
+}
+
+// The row of the call at index, or null while it is not built yet.
 function rowOf(index) {
-  while (index >= shownRows && shownRows < current.result.table.count)
-    showMoreRows();
-  return $('table').tBodies[0].rows[index];
+  return index >= 0 && index < shownRows ? $('table').tBodies[0].rows[index] : null;
+}
+
+function markSelected(row, focus) {
+  row.setAttribute('aria-selected', 'true');
+  row.tabIndex = 0;
+  if (!focus)
+    row.scrollIntoView({block: 'nearest'});
+  // A row that was waited for takes the focus only from the table itself:
+  // what the user went on to meanwhile keeps it, and stays in view.
+  else if (document.activeElement === document.body || $('table').contains(document.activeElement))
+    row.focus();
 }
 
 function selectCall(index, focus) {
   if (index < 0 || index >= current.result.table.count)
     return;
-  if (selected >= 0 && rowOf(selected)) {
-    rowOf(selected).setAttribute('aria-selected', 'false');
-    rowOf(selected).tabIndex = -1;
+  const old = rowOf(selected);
+  if (old) {
+    old.setAttribute('aria-selected', 'false');
+    old.tabIndex = -1;
   }
   selected = index;
+  focusSelected = focus;
   const row = rowOf(index);
-  row.setAttribute('aria-selected', 'true');
-  row.tabIndex = 0;
-  if (focus)
-    row.focus();
-  else
-    row.scrollIntoView({block: 'nearest'});
+  if (row)
+    markSelected(row, focus);
+  else   // built in slices, up to the page of rows that holds it
+    addRows((Math.floor(index / PageRows) + 1) * PageRows);
   markChart($('chart'), index);
   $('default-view').checked = false;
   showReport();

@@ -6,7 +6,8 @@
 //                                     view of every log loaded)
 //   out: {progress: 0..1}
 //        {done: {first, every, json, csv, starts, table, calls, status, problem}}
-//                                     Blobs, offsets, rows; problem: why a gzip log
+//                                     Blobs, offsets, rows, the chart's calls as pieces
+//                                     of JSON; problem: why a gzip log
 //                                     ended early, as qd says it (the reports before stand)
 //        {done: {html: {head, meta, records, tail}, problem}}   for set: qd -html's page
 //                                     cut where its records begin and end
@@ -250,7 +251,9 @@ function tableRow(table, index) {
   return decoder.decode(table.rows.subarray(table.starts[index], table.starts[index + 1] - 1)).split('\t');
 }
 
-// What the chart needs of a call, from its cells.
+// What the chart needs of a call, from its cells; sent ChartPiece calls to a
+// piece of JSON.
+const ChartPiece = 10000;
 function chartCall(columns, row) {
   const cell = (title) => row[columns.findIndex((column) => column.title === title)];
   const pair = (text) => (text && text.includes('/') ? text.split('/').map((v) => (v === 'NA' ? null : v)) : null);
@@ -299,8 +302,13 @@ async function decode(file, name, why, set) {
       if (log.problem)
         result.problem = log.problem;
       result.table = callTable(new Uint8Array(await new Blob(parts[Calls]).arrayBuffer()));
-      result.calls = Array.from({length: result.table.count},
-                                (_, index) => chartCall(result.table.columns, tableRow(result.table, index)));
+      // As JSON in pieces: a string reaches the page as one copy, where as
+      // many objects would be made again there in the one task that takes
+      // the result; the page reads a piece a task.
+      result.calls = [];
+      for (let first = 0; first < result.table.count; first += ChartPiece)
+        result.calls.push(JSON.stringify(Array.from({length: Math.min(ChartPiece, result.table.count - first)},
+                                                    (_, at) => chartCall(result.table.columns, tableRow(result.table, first + at)))));
       result.every = new Blob(parts[Text]);
       result.json = new Blob(parts[Json]);
       result.csv = new Blob(parts[Csv]);

@@ -169,7 +169,8 @@ async function main() {
     const started = Date.now();
     await chooseFiles(page, '#file', log);
     await page.waitForFunction(() => document.getElementById('progress-box').hidden &&
-                               document.getElementById('status').textContent.startsWith('large.log: '),
+                               document.getElementById('status').textContent.startsWith('large.log: ') &&
+                               document.getElementById('table').getAttribute('aria-busy') !== 'true',
                                null, {timeout: WaitMs, polling: 100});
     console.log(`(the page decoded ${(fs.statSync(log).size / 1048576).toFixed(0)} MiB in ${((Date.now() - started) / 1000).toFixed(1)} s)`);
     const rows = await page.$$eval('#table tbody tr', (list) => list.length);

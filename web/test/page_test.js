@@ -14,6 +14,7 @@ const {pathToFileURL} = require('url');
 const {startBrowser, chooseFiles} = require('./browser');
 const {nativeAnswers, sameApartFromBuild, firstDifference} = require('./native');
 const {readOptions, checks, run, watchedPage} = require('./harness');
+const {tableLines} = require('./call_table');
 
 const WaitMs = 60000;
 // Every report is looked at up to this many; beyond it the first ones and the last.
@@ -67,7 +68,8 @@ function generatedLogs(examples, work) {
 async function waitDecoded(page, name) {
   await page.waitForFunction((logName) => {
     const status = document.getElementById('status').textContent;
-    return document.getElementById('progress-box').hidden &&
+    // The table built to its end, when there is one.
+    return document.getElementById('progress-box').hidden && document.getElementById('table').getAttribute('aria-busy') !== 'true' &&
            (status.startsWith(logName + ': ') || status.startsWith('Cannot decode'));
   }, name, {timeout: WaitMs, polling: 50});
   const status = await page.textContent('#status');
@@ -88,23 +90,6 @@ async function shownReport(page, view) {
   await page.waitForFunction((wanted) => document.getElementById('report-text').dataset.view === wanted,
                              view, {timeout: WaitMs, polling: 20});
   return page.textContent('#report-text');
-}
-
-// The table's lines as qd -calls lays them out: each cell padded to its
-// column's width on the side the column's alignment says, one blank between
-// columns, no blanks at the end; the column "Why", when there is one, apart
-// with its title and cells, whole (the console's table cuts them).
-async function tableLines(page) {
-  return page.evaluate(() => {
-    const table = document.getElementById('table');
-    const columns = Array.from(table.tHead.rows[0].cells, (th) => ({title: th.textContent,
-                                                                   width: Number(th.dataset.width), right: th.dataset.align === 'right'}));
-    const why = columns.findIndex((column) => column.title === 'Why');
-    const line = (cells) => cells.map((text, i) => (columns[i].right ? text.padStart(columns[i].width) : text.padEnd(columns[i].width)))
-        .filter((text, i) => i !== why).join(' ').replace(/ +$/, '');
-    const lines = [columns.map((column) => column.title), ...Array.from(table.tBodies[0].rows, (row) => Array.from(row.cells, (cell) => cell.textContent))];
-    return lines.map((cells) => ({line: line(cells), why: why < 0 ? null : cells[why]}));
-  });
 }
 
 // A line of qd -calls against the page's, and with findings its Why cell
