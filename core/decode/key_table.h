@@ -84,6 +84,28 @@ inline constexpr std::array<DiagKeyEntry, 37> KeyTable = {{
 
 inline constexpr std::size_t KeyRowCount = KeyTable.size();
 
+// For each Coded row, the place of its table among AllCodeTexts.
+inline constexpr auto RowCodeTables = [] {
+    std::array<std::uint8_t, KeyRowCount> places{};
+    for (std::size_t row = 0; row < KeyRowCount; ++row)
+        for (std::size_t t = 0; t < std::size(AllCodeTexts); ++t)
+            if (AllCodeTexts[t].entries == KeyTable[row].codeTable)
+                places[row] = static_cast<std::uint8_t>(t);
+    return places;
+}();
+
+consteval bool coded_rows_indexed()
+{
+    for (std::size_t row = 0; row < KeyRowCount; ++row)
+        if (KeyTable[row].codeTable && AllCodeTexts[RowCodeTables[row]].entries != KeyTable[row].codeTable)
+            return false;
+    return true;
+}
+static_assert(coded_rows_indexed(), "every Coded row's table must be among AllCodeTexts");
+
+// The indexed codes of a Coded row.
+inline const CodeTexts& row_codes(std::size_t row) { return AllCodeTexts[RowCodeTables[row]]; }
+
 enum class Slot { First, Second };
 
 struct KeySlot {
@@ -91,8 +113,77 @@ struct KeySlot {
     Slot slot;
 };
 
+// Which row and slot a key fills, by a pass over the table: the rule that
+// the direct index below is made from.
+constexpr std::optional<KeySlot> search_key_table(std::uint32_t key)
+{
+    for (std::size_t row = 0; row < KeyTable.size(); ++row) {
+        const DiagKeyEntry& entry = KeyTable[row];
+        if (key == entry.key1)
+            return KeySlot{row, Slot::First};
+        if (key >= 0x80 && key <= 0xFF && entry.key1 == ManufacturerKey)
+            return KeySlot{row, Slot::First};
+        if (key == entry.key2)
+            return KeySlot{row, Slot::Second};
+    }
+    return std::nullopt;
+}
+
+// The direct index of the keys: one byte per key, the row twice over plus
+// the slot, for the keys below 0x100 and the two marks at the top of 16 bits
+// (NoKey and DerivedKey, which the table holds as keys too). Every other key
+// is unknown. A byte each keeps the index small for the small builds.
+namespace key_index {
+
+inline constexpr std::uint8_t None = 0xFF;
+inline constexpr std::uint32_t LowKeys = 0x100;
+inline constexpr std::uint32_t HighFrom = DerivedKey;
+inline constexpr std::uint32_t HighTo = NoKey;
+
+static_assert(2 * KeyRowCount < None, "a row and slot must fit in a byte");
+
+consteval bool keys_fit()
+{
+    for (const DiagKeyEntry& entry : KeyTable)
+        for (std::uint32_t key : {std::uint32_t{entry.key1}, std::uint32_t{entry.key2}})
+            if (key >= LowKeys && (key < HighFrom || key > HighTo))
+                return false;
+    return true;
+}
+static_assert(keys_fit(), "every key of the table must lie in the index");
+
+constexpr std::uint8_t entry_of(std::uint32_t key)
+{
+    const std::optional<KeySlot> hit = search_key_table(key);
+    return hit ? static_cast<std::uint8_t>(2 * hit->row + (hit->slot == Slot::Second)) : None;
+}
+
+template <std::size_t Size>
+constexpr std::array<std::uint8_t, Size> entries_from(std::uint32_t first)
+{
+    std::array<std::uint8_t, Size> entries{};
+    for (std::size_t i = 0; i < Size; ++i)
+        entries[i] = entry_of(first + static_cast<std::uint32_t>(i));
+    return entries;
+}
+
+inline constexpr auto Low = entries_from<LowKeys>(0);
+inline constexpr auto High = entries_from<HighTo - HighFrom + 1>(HighFrom);
+
+} // namespace key_index
+
 // Which row and slot a key fills; nullopt when the key is not recognised.
-std::optional<KeySlot> lookup_key(std::uint32_t key);
+inline std::optional<KeySlot> lookup_key(std::uint32_t key)
+{
+    std::uint8_t entry = key_index::None;
+    if (key < key_index::LowKeys)
+        entry = key_index::Low[key];
+    else if (key >= key_index::HighFrom && key <= key_index::HighTo)
+        entry = key_index::High[key - key_index::HighFrom];
+    if (entry == key_index::None)
+        return std::nullopt;
+    return KeySlot{static_cast<std::size_t>(entry >> 1), entry & 1 ? Slot::Second : Slot::First};
+}
 
 // Width of the label column: the longest label of the table.
 std::size_t label_width();
