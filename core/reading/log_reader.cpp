@@ -235,15 +235,20 @@ void LogReader::give_back(std::size_t count) { begin_ -= count; }
 
 // Passes over the text that a search ahead of the reading found without a
 // marker, to the line of the next one; the search below then finds it there
-// as it would have from here.
-void LogReader::jump_to_marker_line()
+// as it would have from here. True where the reading then stands at the
+// start of a line whose marker lies no more than keep characters into it:
+// there the search would stop at once and leave the reading as it is.
+bool LogReader::jump_to_marker_line(std::size_t keep)
 {
     if (encoding_ == Encoding::Unknown)
         refill();
     MarkerLine line;
     const std::uint64_t at = viewStart_ + begin_;
-    if (encoding_ != Encoding::Bytes || !atLineStart_ || !blocks_->next_marker_line(at, line) || line.offset <= at)
-        return;
+    if (encoding_ != Encoding::Bytes || !atLineStart_ || !blocks_->next_marker_line(at, line) || line.offset < at)
+        return false;
+    const bool markerNear = line.marker != MarkerLine::NoMarker && line.marker - line.offset <= keep;
+    if (line.offset == at)
+        return markerNear;
     const std::uint64_t skip = line.offset - viewStart_;
     if (skip <= end_) {
         begin_ = static_cast<std::size_t>(skip);
@@ -261,13 +266,14 @@ void LogReader::jump_to_marker_line()
     line_ = 1 + line.lineEnds;
     afterCr_ = line.afterCr;
     atLineStart_ = true;
+    return markerNear;
 }
 
 void LogReader::skip_to_marker(std::size_t keep)
 {
     pass_line_end_rest();
-    if (blocks_)
-        jump_to_marker_line();
+    if (blocks_ && jump_to_marker_line(keep))
+        return;
     skip_to(MarkerForms, keep);
 }
 

@@ -73,7 +73,7 @@ private:
     void refill();
     bool ensure(std::size_t count);
     void pass_line_end_rest();
-    void jump_to_marker_line();
+    bool jump_to_marker_line(std::size_t keep);
     char* hold(std::size_t size, bool cut);
 
     std::FILE* stream_ = nullptr;
