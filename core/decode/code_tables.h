@@ -217,9 +217,9 @@ inline const char* code_text(const CodeTexts& codes, std::uint32_t value)
     return codes.entries[codes.index[value]].text;
 }
 
-// Every code table, indexed; a Coded row's table must be one of them.
-inline constexpr CodeTexts AllCodeTexts[] = {
-    IndexedCodes<CallSetupResultCodes>, IndexedCodes<MultimediaModeCodes>, IndexedCodes<InterfaceModeCodes>,
-    IndexedCodes<NegotiationCodes>,     IndexedCodes<ProtocolCodes>,       IndexedCodes<CompressionCodes>,
-    IndexedCodes<FlowControlCodes>,     IndexedCodes<TerminationCauseCodes>,
+// Every code table, indexed: what the tests check each index against.
+inline constexpr const CodeTexts* AllCodeTexts[] = {
+    &IndexedCodes<CallSetupResultCodes>, &IndexedCodes<MultimediaModeCodes>, &IndexedCodes<InterfaceModeCodes>,
+    &IndexedCodes<NegotiationCodes>,     &IndexedCodes<ProtocolCodes>,       &IndexedCodes<CompressionCodes>,
+    &IndexedCodes<FlowControlCodes>,     &IndexedCodes<TerminationCauseCodes>,
 };

@@ -20,7 +20,7 @@ enum class KeyKind {
 
 struct DiagKeyEntry {
     KeyKind kind;
-    const CodeEntry* codeTable;   // Coded rows only
+    const CodeTexts* codeTable;   // Coded rows only
     const char* label;            // nullptr: the row is never reported
     std::uint16_t key1;
     std::uint16_t key2;
@@ -44,9 +44,9 @@ using enum KeyKind;
 
 inline constexpr std::array<DiagKeyEntry, 37> KeyTable = {{
     {Special, nullptr, "Diag Command Specification rev.", 0x00, NoKey, 0, 0, "revision"},
-    {Coded, CallSetupResultCodes, "Call Setup Result code", 0x01, NoKey, 0, 0, "call_setup_result"},
-    {Coded, MultimediaModeCodes, "Multi-media mode", 0x02, NoKey, 0, 0, "multimedia_mode"},
-    {Coded, InterfaceModeCodes, "DTE-DCE interface mode", 0x03, NoKey, 0, 0, "interface_mode"},
+    {Coded, &IndexedCodes<CallSetupResultCodes>, "Call Setup Result code", 0x01, NoKey, 0, 0, "call_setup_result"},
+    {Coded, &IndexedCodes<MultimediaModeCodes>, "Multi-media mode", 0x02, NoKey, 0, 0, "multimedia_mode"},
+    {Coded, &IndexedCodes<InterfaceModeCodes>, "DTE-DCE interface mode", 0x03, NoKey, 0, 0, "interface_mode"},
     {Verbatim, nullptr, "V.8 CM/JM octet string", 0x04, 0x05, 0, 0, "v8_cm_jm"},
     {Decimal, nullptr, "TX/RX signal power level, -dBm", 0x11, 0x10, 31, 47, "signal_power_tx_rx"},
     {Decimal, nullptr, "Estimated noise level, -dBm", 0x12, NoKey, 100, 0, "noise_level"},
@@ -58,7 +58,7 @@ inline constexpr std::array<DiagKeyEntry, 37> KeyTable = {{
     {Special, nullptr, "Freq offset Caller/Answer, Hz", DerivedKey, DerivedKey, 0, 0, "freq_offset_caller_answer"},
     {Special, nullptr, "Preemphasis Index Caller/Answer", DerivedKey, DerivedKey, 0, 0, "preemphasis_caller_answer"},
     {Special, nullptr, "V.34 Rate Asymmetry", DerivedKey, NoKey, 0, 0, "v34_rate_asymmetry"},
-    {Coded, NegotiationCodes, "TX/RX Negotiation", 0x20, 0x21, 0, 0, "negotiation_tx_rx"},
+    {Coded, &IndexedCodes<NegotiationCodes>, "TX/RX Negotiation", 0x20, 0x21, 0, 0, "negotiation_tx_rx"},
     {Decimal, nullptr, "TX/RX Symbol Rate", 0x22, 0x23, 8000, 8000, "symbol_rate_tx_rx"},
     {Decimal, nullptr, "TX/RX Carrier frequency, Hz", 0x24, 0x25, 4000, 4000, "carrier_frequency_tx_rx"},
     {Decimal, nullptr, "TX data rate (Last/Init)", 0x34, 0x26, 64000, 64000, "tx_data_rate_last_init"},
@@ -72,39 +72,17 @@ inline constexpr std::array<DiagKeyEntry, 37> KeyTable = {{
     {Decimal, nullptr, "Error control timeouts in TX", 0x42, NoKey, 255, 0, "ec_timeouts_tx"},
     {Decimal, nullptr, "Error control NAKs received", 0x43, NoKey, 255, 0, "ec_naks_received"},
     {Decimal, nullptr, "Compression dict. size, bytes", 0x45, NoKey, 2048, 0, "compression_dict_size"},
-    {Coded, FlowControlCodes, "TX/RX flow control", 0x50, 0x51, 0, 0, "flow_control_tx_rx"},
+    {Coded, &IndexedCodes<FlowControlCodes>, "TX/RX flow control", 0x50, 0x51, 0, 0, "flow_control_tx_rx"},
     {Decimal, nullptr, "TX/RX chars sent", 0x52, 0x53, 0, 0, "chars_sent_tx_rx"},
     {Decimal, nullptr, "TX/RX chars lost (data overrun)", 0x54, 0x55, 65535, 65535, "chars_lost_tx_rx"},
     {Decimal, nullptr, "TX/RX I-Frame count", 0x56, 0x57, 0, 0, "iframe_count_tx_rx"},
     {Decimal, nullptr, "TX/RX I-Frame error count", 0x58, 0x59, 65535, 65535, "iframe_error_count_tx_rx"},
-    {Coded, TerminationCauseCodes, "Termination Cause", 0x60, NoKey, 0, 0, "termination_cause"},
+    {Coded, &IndexedCodes<TerminationCauseCodes>, "Termination Cause", 0x60, NoKey, 0, 0, "termination_cause"},
     {Decimal, nullptr, "Call Waiting event count", 0x61, NoKey, 255, 0, "call_waiting_count"},
     {Verbatim, nullptr, "Manufacturer key", ManufacturerKey, NoKey, 0, 0, "manufacturer_key"},
 }};
 
 inline constexpr std::size_t KeyRowCount = KeyTable.size();
-
-// For each Coded row, the place of its table among AllCodeTexts.
-inline constexpr auto RowCodeTables = [] {
-    std::array<std::uint8_t, KeyRowCount> places{};
-    for (std::size_t row = 0; row < KeyRowCount; ++row)
-        for (std::size_t t = 0; t < std::size(AllCodeTexts); ++t)
-            if (AllCodeTexts[t].entries == KeyTable[row].codeTable)
-                places[row] = static_cast<std::uint8_t>(t);
-    return places;
-}();
-
-consteval bool coded_rows_indexed()
-{
-    for (std::size_t row = 0; row < KeyRowCount; ++row)
-        if (KeyTable[row].codeTable && AllCodeTexts[RowCodeTables[row]].entries != KeyTable[row].codeTable)
-            return false;
-    return true;
-}
-static_assert(coded_rows_indexed(), "every Coded row's table must be among AllCodeTexts");
-
-// The indexed codes of a Coded row.
-inline const CodeTexts& row_codes(std::size_t row) { return AllCodeTexts[RowCodeTables[row]]; }
 
 enum class Slot { First, Second };
 

@@ -138,7 +138,7 @@ void decode_value(DecodeSlots& slots, std::uint32_t key, std::size_t row, Slot s
         target = copy_verbatim(slots, row, slot, value);
         break;
     case Coded:
-        target = code_text(row_codes(row), number);
+        target = code_text(*entry.codeTable, number);
         break;
     case Decimal: {
         const std::uint16_t limit = slot == Slot::First ? entry.limit1 : entry.limit2;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -129,7 +131,7 @@ TEST(KeyIndex, AgreesWithThePassOverTheTable)
 }
 
 // Each table's direct index gives the text a pass over the table gives,
-// for every code, and every row's index is its own table's.
+// for every code, and every Coded row's table is one of those checked.
 TEST(CodeIndex, AgreesWithThePassOverEachTable)
 {
     const CodeEntry* const tables[] = {CallSetupResultCodes, MultimediaModeCodes, InterfaceModeCodes,
@@ -137,17 +139,19 @@ TEST(CodeIndex, AgreesWithThePassOverEachTable)
                                        FlowControlCodes,     TerminationCauseCodes};
     ASSERT_EQ(std::size(AllCodeTexts), std::size(tables));
     for (std::size_t t = 0; t < std::size(tables); ++t) {
-        const CodeTexts& codes = AllCodeTexts[t];
+        const CodeTexts& codes = *AllCodeTexts[t];
         ASSERT_EQ(codes.entries, tables[t]) << t;
         for (std::uint32_t value = 0; value < 0x20000; ++value)
             ASSERT_EQ(code_text(codes, value), find_code_text(tables[t], value)) << t << std::hex << " " << value;
         for (std::uint32_t value : FarKeys)
             ASSERT_EQ(code_text(codes, value), find_code_text(tables[t], value)) << t << std::hex << " " << value;
     }
-    for (std::size_t row = 0; row < KeyRowCount; ++row)
-        if (KeyTable[row].kind == Coded) {
-            EXPECT_EQ(row_codes(row).entries, KeyTable[row].codeTable) << KeyTable[row].id;
+    for (const DiagKeyEntry& entry : KeyTable) {
+        if (entry.kind == Coded) {
+            const auto same = [&entry](const CodeTexts* codes) { return codes == entry.codeTable; };
+            EXPECT_TRUE(std::any_of(std::begin(AllCodeTexts), std::end(AllCodeTexts), same)) << entry.id;
         }
+    }
 }
 
 } // namespace
