@@ -9,17 +9,20 @@
 void append_json_escaped(std::string& out, std::string_view text, bool utf8)
 {
     static constexpr char Hex[] = "0123456789abcdef";
+    // Bytes that stand for themselves, in 8-bit text and in UTF-8.
     static constexpr auto Plain = [] {
-        std::array<bool, 256> plain{};
+        std::array<std::array<bool, 256>, 2> plain{};
         for (unsigned byte = 0x20; byte < 0x7F; ++byte)
-            plain[byte] = byte != '"' && byte != '\\';
+            plain[0][byte] = plain[1][byte] = byte != '"' && byte != '\\';
+        for (unsigned byte = 0x80; byte < 0x100; ++byte)
+            plain[1][byte] = true;
         return plain;
     }();
-    auto plain = [&](char c) { return Plain[static_cast<unsigned char>(c)] || (utf8 && static_cast<unsigned char>(c) >= 0x80); };
+    const std::array<bool, 256>& plain = Plain[utf8 ? 1 : 0];
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t run = i;
-        while (run < text.size() && plain(text[run]))
+        while (run < text.size() && plain[static_cast<unsigned char>(text[run])])
             ++run;
         out.append(text.data() + i, run - i);
         if (run == text.size())
