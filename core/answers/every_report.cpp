@@ -178,7 +178,9 @@ void EveryReport::seek(LinePiece& piece)
             return;
         scan_held();
     }
-    const char* marker = find_marker(piece.text, piece.size);
+    const char* marker = piece.marker == LinePiece::MarkerUnknown ? find_marker(piece.text, piece.size)
+                         : piece.marker == LinePiece::NoMarker    ? nullptr
+                                                                  : piece.text + piece.marker;
     if (!marker) {
         if (report_.active && piece.lineStart) {
             switch (classify(piece)) {
