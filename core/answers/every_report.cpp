@@ -342,10 +342,11 @@ LineKind EveryReport::classify(const LinePiece& piece) const
     const char* p = piece.text;
     while (p < end && is_blank(*p))
         ++p;
-    const std::size_t stamp = timestamp_length(p);
-    const char* starts[] = {p, stamp ? p + stamp : nullptr, after_header(p)};
     bool blank = false;
-    for (const char* s : starts) {
+    // Each start is found only where the ones before it gave no OK.
+    for (int start = 0; start < 3; ++start) {
+        const std::size_t stamp = start == 1 ? timestamp_length(p) : 0;
+        const char* s = start == 0 ? p : start == 1 ? (stamp ? p + stamp : nullptr) : after_header(p);
         if (!s)
             continue;
         while (s < end && is_blank(*s))
