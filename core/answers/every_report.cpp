@@ -289,6 +289,16 @@ void EveryReport::keep_context(const char* text, std::size_t size, bool lineStar
     std::size_t end = size;
     while (end > 0 && (is_blank(text[end - 1])))
         --end;
+    if (end <= ContextKeep && std::none_of(text, text + end, is_control)) {
+        // The common context, a time stamp: kept as it stands.
+        std::size_t start = 0;
+        while (start < end && text[start] == ' ')
+            ++start;
+        report_.contextSize = end - start;
+        std::memcpy(report_.context, text + start, report_.contextSize);
+        report_.contextCut = !lineStart;
+        return;
+    }
     char kept[ContextKeep];
     std::size_t n = 0;
     std::size_t i = end;

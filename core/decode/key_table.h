@@ -84,6 +84,16 @@ inline constexpr std::array<DiagKeyEntry, 37> KeyTable = {{
 
 inline constexpr std::size_t KeyRowCount = KeyTable.size();
 
+// The labels as views, measured once: every row line of every report shows
+// one. Empty for a row that is never reported.
+inline constexpr auto KeyLabels = [] {
+    std::array<std::string_view, KeyRowCount> labels{};
+    for (std::size_t row = 0; row < KeyRowCount; ++row)
+        if (KeyTable[row].label)
+            labels[row] = KeyTable[row].label;
+    return labels;
+}();
+
 enum class Slot { First, Second };
 
 struct KeySlot {
