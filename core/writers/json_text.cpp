@@ -4,20 +4,27 @@
 
 #include "file_names.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+
+namespace {
+
+// Bytes that stand for themselves, in 8-bit text and in UTF-8.
+constexpr auto Plain = [] {
+    std::array<std::array<bool, 256>, 2> plain{};
+    for (unsigned byte = 0x20; byte < 0x7F; ++byte)
+        plain[0][byte] = plain[1][byte] = byte != '"' && byte != '\\';
+    for (unsigned byte = 0x80; byte < 0x100; ++byte)
+        plain[1][byte] = true;
+    return plain;
+}();
+
+} // namespace
 
 void append_json_escaped(std::string& out, std::string_view text, bool utf8)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    // Bytes that stand for themselves, in 8-bit text and in UTF-8.
-    static constexpr auto Plain = [] {
-        std::array<std::array<bool, 256>, 2> plain{};
-        for (unsigned byte = 0x20; byte < 0x7F; ++byte)
-            plain[0][byte] = plain[1][byte] = byte != '"' && byte != '\\';
-        for (unsigned byte = 0x80; byte < 0x100; ++byte)
-            plain[1][byte] = true;
-        return plain;
-    }();
     const std::array<bool, 256>& plain = Plain[utf8 ? 1 : 0];
     std::size_t i = 0;
     while (i < text.size()) {
@@ -59,9 +66,16 @@ void append_json_string(std::string& out, std::string_view text)
 
 void append_json_name(std::string& out, std::string_view name)
 {
-    std::string utf8;
-    append_utf8_name(utf8, name);
+    // Every report names its file: the name goes into out as UTF-8 at once,
+    // and is escaped only where it holds a byte that needs it.
     out += '"';
-    append_json_escaped(out, utf8, true);
+    const std::size_t from = out.size();
+    append_utf8_name(out, name);
+    const auto plain = [](char c) { return Plain[1][static_cast<unsigned char>(c)]; };
+    if (!std::all_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), plain)) {
+        const std::string utf8 = out.substr(from);
+        out.resize(from);
+        append_json_escaped(out, utf8, true);
+    }
     out += '"';
 }
