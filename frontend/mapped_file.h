@@ -34,9 +34,17 @@ public:
     bool reading() const { return reading_; }
 
 private:
+    // After a jump past the window, the bytes there are read NearStep at a
+    // time into block_, up to NearRun of them in a row, before a window is
+    // mapped again: a reading that jumps from marker to marker uses little
+    // of each window, and mapping one costs far more than reading that much.
+    static constexpr std::size_t NearStep = 8 << 10;
+    static constexpr std::size_t NearRun = 256 << 10;
+
     void unmap();
     bool map_window();
     std::string_view read_on(std::size_t used, std::size_t want);
+    std::string_view read_near(std::size_t used, std::size_t want);
 
     std::size_t window_;
     int fd_ = -1;
@@ -48,9 +56,11 @@ private:
     off_t mapOffset_ = 0;
     std::size_t mapLength_ = 0;
 
-    // Reading instead of mapping: the view is block_[begin_, held_), which
-    // holds the file from position_ on.
+    // Reading instead of mapping, for good or near a jump: the view is
+    // block_[begin_, held_), which holds the file from position_ on.
     bool reading_ = false;
+    bool near_ = false;
+    std::size_t nearRun_ = 0;   // bytes read in a row since the jump
     bool readEnd_ = false;
     std::size_t begin_ = 0;
     std::size_t held_ = 0;

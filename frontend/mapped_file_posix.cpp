@@ -76,7 +76,7 @@ bool MappedFile::open(int fd)
     error_ = 0;
     size_ = info.st_size;
     position_ = viewEnd_ = start;
-    reading_ = readEnd_ = false;
+    reading_ = readEnd_ = near_ = false;
     begin_ = held_ = 0;
     pagesLost = 0;
     install_guard();
@@ -123,6 +123,8 @@ std::string_view MappedFile::advance(std::size_t used, std::size_t want)
 {
     if (reading_)
         return read_on(used, want);
+    if (near_)
+        return read_near(used, want);
     position_ += static_cast<off_t>(used);
     if (pagesLost && error_ == 0) {
         error_ = EIO;
@@ -141,6 +143,12 @@ std::string_view MappedFile::advance(std::size_t used, std::size_t want)
                 unmap();
                 viewEnd_ = position_;
                 return {};
+            }
+            if (map_ && position_ > mapEnd) {
+                unmap();
+                near_ = true;
+                begin_ = held_ = nearRun_ = 0;
+                return read_near(0, want);
             }
             if (!map_window()) {
                 // The system maps no file of this kind, or has no room for a
@@ -180,6 +188,43 @@ std::string_view MappedFile::read_on(std::size_t used, std::size_t want)
         }
     }
     // What was read before a failed read is still handed out.
+    viewEnd_ = position_ + static_cast<off_t>(held_ - begin_);
+    return {block_ + begin_, held_ - begin_};
+}
+
+std::string_view MappedFile::read_near(std::size_t used, std::size_t want)
+{
+    position_ += static_cast<off_t>(used);
+    if (used > held_ - begin_) {
+        begin_ = held_ = nearRun_ = 0;   // a jump past what is held
+    } else {
+        begin_ += used;
+    }
+    while (held_ - begin_ < want) {
+        // A long run, a view larger than the block, the end of the file as
+        // it was seen or a failed read: on through a window, which knows
+        // what to do at the end and with a file that grows or shrinks.
+        if (nearRun_ >= NearRun || want > sizeof block_ || position_ + static_cast<off_t>(held_ - begin_) >= size_) {
+            near_ = false;
+            begin_ = held_ = 0;
+            return advance(0, want);
+        }
+        std::memmove(block_, block_ + begin_, held_ - begin_);
+        held_ -= begin_;
+        begin_ = 0;
+        const std::size_t ask = std::min(sizeof block_ - held_, std::max(want - held_, NearStep));
+        ssize_t got;
+        do
+            got = pread(fd_, block_ + held_, ask, position_ + static_cast<off_t>(held_));
+        while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            near_ = false;
+            begin_ = held_ = 0;
+            return advance(0, want);
+        }
+        held_ += static_cast<std::size_t>(got);
+        nearRun_ += static_cast<std::size_t>(got);
+    }
     viewEnd_ = position_ + static_cast<off_t>(held_ - begin_);
     return {block_ + begin_, held_ - begin_};
 }

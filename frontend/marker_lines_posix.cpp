@@ -130,11 +130,15 @@ bool SearchedFile::search_range(std::size_t index, Range& range, char* block)
     return true;
 }
 
-bool SearchedFile::give(off_t lineStart, bool afterCr, std::uint64_t ends, off_t from, MarkerLine& line) const
+// marker: where the line's marker begins, -1 for a last line start, which
+// is no news where the reading already stands there.
+bool SearchedFile::give(off_t lineStart, bool afterCr, std::uint64_t ends, off_t from, off_t marker,
+                        MarkerLine& line) const
 {
-    if (lineStart <= from)
-        return false;   // the reading is already there
-    line = {static_cast<std::uint64_t>(lineStart - start_), ends, afterCr};
+    if (lineStart < from || (lineStart == from && marker < 0))
+        return false;
+    line = {static_cast<std::uint64_t>(lineStart - start_), ends, afterCr,
+            marker < 0 ? MarkerLine::NoMarker : static_cast<std::uint64_t>(marker - start_)};
     return true;
 }
 
@@ -145,7 +149,7 @@ bool SearchedFile::next_marker_line(std::uint64_t offset, MarkerLine& line)
     const off_t from = start_ + static_cast<off_t>(offset);
     for (;;) {
         if (cursor_ == count_)
-            return give(lineStart_, lineAfterCr_, endsBefore_, from, line);
+            return give(lineStart_, lineAfterCr_, endsBefore_, from, -1, line);
         Range& range = window_[cursor_ % windowSize_];
         State state = range.state.load(std::memory_order_acquire);
         if (state != State::Done && state != State::Failed) {
@@ -167,9 +171,9 @@ bool SearchedFile::next_marker_line(std::uint64_t offset, MarkerLine& line)
         if (marker_ < range.markers.size()) {
             const Marker& marker = range.markers[marker_];
             if (marker.lineStart < 0)
-                return give(lineStart_, lineAfterCr_, endsBefore_, from, line);
+                return give(lineStart_, lineAfterCr_, endsBefore_, from, marker.at, line);
             return give(marker.lineStart, marker.afterCr, endsBefore_ + marker.ends - (marker.at > begin ? joined : 0),
-                        from, line);
+                        from, marker.at, line);
         }
         endsBefore_ += range.ends - joined;
         crBefore_ = range.lastIsCr;

@@ -57,7 +57,7 @@ private:
     void work() noexcept;
     bool search_range(std::size_t index, Range& range, char* block);
     off_t begin_of(std::size_t index) const { return start_ + static_cast<off_t>(index) * rangeSize_; }
-    bool give(off_t lineStart, bool afterCr, std::uint64_t ends, off_t from, MarkerLine& line) const;
+    bool give(off_t lineStart, bool afterCr, std::uint64_t ends, off_t from, off_t marker, MarkerLine& line) const;
 
     MappedFile& file_;
     const int fd_;

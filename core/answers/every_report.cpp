@@ -178,7 +178,9 @@ void EveryReport::seek(LinePiece& piece)
             return;
         scan_held();
     }
-    const char* marker = find_marker(piece.text, piece.size);
+    const char* marker = piece.marker == LinePiece::MarkerUnknown ? find_marker(piece.text, piece.size)
+                         : piece.marker == LinePiece::NoMarker    ? nullptr
+                                                                  : piece.text + piece.marker;
     if (!marker) {
         if (report_.active && piece.lineStart) {
             switch (classify(piece)) {
@@ -287,6 +289,16 @@ void EveryReport::keep_context(const char* text, std::size_t size, bool lineStar
     std::size_t end = size;
     while (end > 0 && (is_blank(text[end - 1])))
         --end;
+    if (end <= ContextKeep && std::none_of(text, text + end, is_control)) {
+        // The common context, a time stamp: kept as it stands.
+        std::size_t start = 0;
+        while (start < end && text[start] == ' ')
+            ++start;
+        report_.contextSize = end - start;
+        std::memcpy(report_.context, text + start, report_.contextSize);
+        report_.contextCut = !lineStart;
+        return;
+    }
     char kept[ContextKeep];
     std::size_t n = 0;
     std::size_t i = end;
@@ -340,10 +352,11 @@ LineKind EveryReport::classify(const LinePiece& piece) const
     const char* p = piece.text;
     while (p < end && is_blank(*p))
         ++p;
-    const std::size_t stamp = timestamp_length(p);
-    const char* starts[] = {p, stamp ? p + stamp : nullptr, after_header(p)};
     bool blank = false;
-    for (const char* s : starts) {
+    // Each start is found only where the ones before it gave no OK.
+    for (int start = 0; start < 3; ++start) {
+        const std::size_t stamp = start == 1 ? timestamp_length(p) : 0;
+        const char* s = start == 0 ? p : start == 1 ? (stamp ? p + stamp : nullptr) : after_header(p);
         if (!s)
             continue;
         while (s < end && is_blank(*s))

@@ -2,6 +2,8 @@
 // its display text and ends with the entry whose code is CodeTableEnd.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct CodeEntry {
@@ -153,5 +155,71 @@ inline constexpr CodeEntry TerminationCauseCodes[] = {
     {CodeTableEnd, nullptr},
 };
 
-// The text for a code, or nullptr when the table has no such code.
-const char* find_code_text(const CodeEntry* table, std::uint32_t value);
+// The text for a code, or nullptr when the table has no such code, by a pass
+// over the table: the rule that the direct indexes below are made from.
+constexpr const char* find_code_text(const CodeEntry* table, std::uint32_t value)
+{
+    for (const CodeEntry* entry = table; entry->code != CodeTableEnd; ++entry)
+        if (entry->code == value)
+            return entry->text;
+    return nullptr;
+}
+
+// A code table with the direct index of its codes: index[code] is the place
+// of the code's entry, for every code below size. A byte an entry keeps the
+// indexes small for the small builds.
+struct CodeTexts {
+    const CodeEntry* entries;
+    const std::uint8_t* index;
+    std::uint16_t size;
+};
+
+inline constexpr std::uint8_t NoCodeEntry = 0xFF;
+
+namespace code_index {
+
+constexpr std::size_t size_of(const CodeEntry* table)
+{
+    std::size_t size = 0;
+    for (const CodeEntry* entry = table; entry->code != CodeTableEnd; ++entry)
+        size = entry->code + std::size_t{1} > size ? entry->code + std::size_t{1} : size;
+    return size;
+}
+
+template <const CodeEntry* Table>
+struct Index {
+    static constexpr std::size_t size = size_of(Table);
+    static_assert(size <= 0x100, "codes are indexed up to 0xFF");
+    static constexpr std::array<std::uint8_t, size> places = [] {
+        std::array<std::uint8_t, size> places{};
+        for (std::uint8_t& place : places)
+            place = NoCodeEntry;
+        for (std::size_t i = 0; Table[i].code != CodeTableEnd; ++i) {
+            // A code seen twice keeps its first entry, as the pass does.
+            if (places[Table[i].code] == NoCodeEntry)
+                places[Table[i].code] = static_cast<std::uint8_t>(i);
+        }
+        return places;
+    }();
+};
+
+} // namespace code_index
+
+template <const CodeEntry* Table>
+inline constexpr CodeTexts IndexedCodes{Table, code_index::Index<Table>::places.data(),
+                                        static_cast<std::uint16_t>(code_index::Index<Table>::size)};
+
+// The text for a code in one step; nullptr where the table has no such code.
+inline const char* code_text(const CodeTexts& codes, std::uint32_t value)
+{
+    if (value >= codes.size || codes.index[value] == NoCodeEntry)
+        return nullptr;
+    return codes.entries[codes.index[value]].text;
+}
+
+// Every code table, indexed: what the tests check each index against.
+inline constexpr const CodeTexts* AllCodeTexts[] = {
+    &IndexedCodes<CallSetupResultCodes>, &IndexedCodes<MultimediaModeCodes>, &IndexedCodes<InterfaceModeCodes>,
+    &IndexedCodes<NegotiationCodes>,     &IndexedCodes<ProtocolCodes>,       &IndexedCodes<CompressionCodes>,
+    &IndexedCodes<FlowControlCodes>,     &IndexedCodes<TerminationCauseCodes>,
+};

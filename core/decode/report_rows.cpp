@@ -15,7 +15,7 @@ bool report_row(const DecodeSlots& slots, std::size_t row, ReportRow& out)
         return false;
     const DiagKeyEntry& entry = KeyTable[row];
     out.row = row;
-    out.label = entry.label;
+    out.label = KeyLabels[row];
     out.first = shown(pair.first);
     out.twoValues = entry.key2 != NoKey;
     out.second = out.twoValues ? shown(pair.second) : std::string_view();

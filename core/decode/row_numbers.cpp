@@ -24,7 +24,7 @@ std::optional<std::uint32_t> slot_number(const DecodeSlots& slots, std::size_t r
         return number;
     }
     case Coded:
-        return code_of(entry.codeTable, text);
+        return code_of(entry.codeTable->entries, text);
     case Special:
         if (entry.key1 == ProtocolKey)
             return code_of(slot == Slot::First ? ProtocolCodes : CompressionCodes, text);

@@ -138,7 +138,7 @@ void decode_value(DecodeSlots& slots, std::uint32_t key, std::size_t row, Slot s
         target = copy_verbatim(slots, row, slot, value);
         break;
     case Coded:
-        target = find_code_text(entry.codeTable, number);
+        target = code_text(*entry.codeTable, number);
         break;
     case Decimal: {
         const std::uint16_t limit = slot == Slot::First ? entry.limit1 : entry.limit2;
@@ -155,10 +155,10 @@ void decode_value(DecodeSlots& slots, std::uint32_t key, std::size_t row, Slot s
             decode_bit_map(slots, number);
             break;
         case ProtocolKey:
-            target = find_code_text(ProtocolCodes, number);
+            target = code_text(IndexedCodes<ProtocolCodes>, number);
             break;
         case CompressionKey:
-            target = find_code_text(CompressionCodes, number);
+            target = code_text(IndexedCodes<CompressionCodes>, number);
             break;
         default:
             break;   // 0xFFFF and 0xFFFE reach a Special row but carry nothing

@@ -13,9 +13,12 @@
 // ran ahead of the reading found it; offsets and line ends count from where
 // the blocks began.
 struct MarkerLine {
+    static constexpr std::uint64_t NoMarker = UINT64_MAX;
+
     std::uint64_t offset = 0;     // the line's first byte
     std::uint64_t lineEnds = 0;   // line ends before it
     bool afterCr = false;         // the byte before it is a CR
+    std::uint64_t marker = NoMarker;   // the marker's first byte; NoMarker for a last line start
 };
 
 class FileBlocks {
@@ -30,11 +33,12 @@ public:
     virtual int error() const = 0;
 
     // For a reading at a line start at offset from: the line that holds the
-    // next whole marker (either form) at or after from, or where none was
-    // found before the end of what was searched, the last line start there;
-    // no line end and no marker between from and it. False where nothing is
-    // known beyond from. After a true, advance may move past the view's end,
-    // by as much as the line's offset asks.
+    // next whole marker (either form) at or after from, also where that line
+    // begins at from, or where none was found before the end of what was
+    // searched, the last line start after from; no line end and no marker
+    // between from and it. False where nothing is known beyond from. After a
+    // true, advance may move past the view's end, by as much as the line's
+    // offset asks.
     virtual bool next_marker_line(std::uint64_t from, MarkerLine& line)
     {
         (void)from;

@@ -185,9 +185,39 @@ char* LogReader::hold(std::size_t size, bool cut)
     return text;
 }
 
+// At a line start past what the blocks said: what they know of the next
+// marker from here.
+void LogReader::learn_next_marker()
+{
+    const std::uint64_t at = viewStart_ + begin_;
+    if (known_ && at <= knownMarker_)
+        return;
+    MarkerLine line;
+    known_ = blocks_->next_marker_line(at, line) && line.marker != MarkerLine::NoMarker;
+    knownFrom_ = at;
+    knownMarker_ = line.marker;
+}
+
+// What is known of the first whole marker of the piece of size characters
+// at begin_, as LinePiece::marker says it.
+std::size_t LogReader::known_marker(const char* text, std::size_t size) const
+{
+    const std::uint64_t at = viewStart_ + begin_;
+    if (!known_ || at < knownFrom_ || knownMarker_ < at)
+        return LinePiece::MarkerUnknown;
+    if (knownMarker_ - at >= size)
+        return LinePiece::NoMarker;   // a form that began in the piece would begin before it
+    const auto marker = static_cast<std::size_t>(knownMarker_ - at);
+    // Only a form that the piece holds whole is found in it.
+    return marker_length({text + marker, size - marker}) != 0 ? marker : LinePiece::MarkerUnknown;
+}
+
 bool LogReader::next(LinePiece& piece)
 {
     pass_line_end_rest();
+    const bool hints = blocks_ && encoding_ == Encoding::Bytes;
+    if (hints && atLineStart_)
+        learn_next_marker();
     for (;;) {
         const std::size_t available = end_ - begin_;
         const std::size_t span = std::min(available, maxPiece_);
@@ -197,9 +227,12 @@ bool LogReader::next(LinePiece& piece)
         const char* end = cr ? cr : lf;
         piece.line = line_;
         piece.lineStart = atLineStart_;
+        piece.marker = LinePiece::MarkerUnknown;
         if (end) {
             afterCr_ = *end == '\r';
             piece.size = static_cast<std::size_t>(end - text);
+            if (hints)
+                piece.marker = known_marker(text, piece.size);
             piece.text = hold(piece.size, false);
             piece.lineEnd = true;
             begin_ += piece.size + 1;
@@ -209,6 +242,8 @@ bool LogReader::next(LinePiece& piece)
         }
         if (available >= maxPiece_) {
             piece.size = maxPiece_;
+            if (hints)
+                piece.marker = known_marker(text, piece.size);
             piece.text = hold(piece.size, true);
             piece.lineEnd = false;
             begin_ += maxPiece_;
@@ -222,6 +257,8 @@ bool LogReader::next(LinePiece& piece)
         if (available == 0)
             return false;
         piece.size = available;
+        if (hints)
+            piece.marker = known_marker(text, piece.size);
         piece.text = hold(piece.size, false);
         piece.lineEnd = true;
         begin_ = end_;
@@ -235,15 +272,25 @@ void LogReader::give_back(std::size_t count) { begin_ -= count; }
 
 // Passes over the text that a search ahead of the reading found without a
 // marker, to the line of the next one; the search below then finds it there
-// as it would have from here.
-void LogReader::jump_to_marker_line()
+// as it would have from here. True where the reading then stands at the
+// start of a line whose marker lies no more than keep characters into it:
+// there the search would stop at once and leave the reading as it is.
+bool LogReader::jump_to_marker_line(std::size_t keep)
 {
     if (encoding_ == Encoding::Unknown)
         refill();
     MarkerLine line;
     const std::uint64_t at = viewStart_ + begin_;
-    if (encoding_ != Encoding::Bytes || !atLineStart_ || !blocks_->next_marker_line(at, line) || line.offset <= at)
-        return;
+    if (encoding_ != Encoding::Bytes || !atLineStart_ || !blocks_->next_marker_line(at, line) || line.offset < at)
+        return false;
+    if (line.marker != MarkerLine::NoMarker) {
+        known_ = true;
+        knownFrom_ = at;
+        knownMarker_ = line.marker;
+    }
+    const bool markerNear = line.marker != MarkerLine::NoMarker && line.marker - line.offset <= keep;
+    if (line.offset == at)
+        return markerNear;
     const std::uint64_t skip = line.offset - viewStart_;
     if (skip <= end_) {
         begin_ = static_cast<std::size_t>(skip);
@@ -261,13 +308,14 @@ void LogReader::jump_to_marker_line()
     line_ = 1 + line.lineEnds;
     afterCr_ = line.afterCr;
     atLineStart_ = true;
+    return markerNear;
 }
 
 void LogReader::skip_to_marker(std::size_t keep)
 {
     pass_line_end_rest();
-    if (blocks_)
-        jump_to_marker_line();
+    if (blocks_ && jump_to_marker_line(keep))
+        return;
     skip_to(MarkerForms, keep);
 }
 

@@ -12,11 +12,18 @@
 #include <string_view>
 
 struct LinePiece {
+    static constexpr std::size_t MarkerUnknown = SIZE_MAX;
+    static constexpr std::size_t NoMarker = SIZE_MAX - 1;
+
     char* text = nullptr;    // zero-terminated after size; the caller may write into it
     std::size_t size = 0;    // may hold NUL bytes of the input
     std::uint64_t line = 0;  // the input line it belongs to, counted from 1
     bool lineStart = false;  // the piece begins its line
     bool lineEnd = false;    // the piece ends its line
+    // Where the piece's first whole marker begins, as a search ahead of the
+    // reading found it: NoMarker for none, MarkerUnknown where the piece
+    // must be searched.
+    std::size_t marker = MarkerUnknown;
 };
 
 class LogReader {
@@ -73,7 +80,9 @@ private:
     void refill();
     bool ensure(std::size_t count);
     void pass_line_end_rest();
-    void jump_to_marker_line();
+    bool jump_to_marker_line(std::size_t keep);
+    void learn_next_marker();
+    std::size_t known_marker(const char* text, std::size_t size) const;
     char* hold(std::size_t size, bool cut);
 
     std::FILE* stream_ = nullptr;
@@ -84,6 +93,12 @@ private:
     Encoding encoding_ = Encoding::Unknown;
     bool atEnd_ = false;
     int error_ = 0;
+
+    // What the blocks said of the next marker: none from knownFrom_ up to
+    // knownMarker_, a whole one there.
+    bool known_ = false;
+    std::uint64_t knownFrom_ = 0;
+    std::uint64_t knownMarker_ = 0;
 
     std::uint64_t line_ = 1;     // line of the text at begin_
     bool atLineStart_ = true;

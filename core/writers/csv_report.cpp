@@ -178,7 +178,10 @@ void CsvWriter::end_report(const ReportHead& head)
     // through the rule for text.
     append_csv_text(out, iso_time(call_time_of(head.context, head.year), time));
     out += ',';
-    append_csv_text(out, head.contextCut ? "..." + std::string(head.context) : std::string(head.context));
+    if (head.contextCut)
+        append_csv_text(out, "..." + std::string(head.context));
+    else
+        append_csv_text(out, head.context);   // as it stands: no copy for each report
     out += head.ok ? ",yes" : ",no";
     for (std::size_t row = 0; row < KeyRowCount; ++row) {
         if (!reported_item(row))

@@ -45,6 +45,12 @@ void append_shown_name(std::string& out, std::string_view name)
 
 void append_utf8_name(std::string& out, std::string_view name)
 {
+    // Most names are ASCII, which stands as it is.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(name.begin(), name.end(), ascii)) {
+        out += name;
+        return;
+    }
     while (!name.empty()) {
         std::size_t n = utf8_sequence(name);
         if (n != 0) {

@@ -29,10 +29,15 @@ void append_number(std::string& out, std::uint64_t n)
 void append_key(std::string& out, std::uint32_t key)
 {
     NumberRoom room;
-    out += '"';
-    for (const char c : number_text(key, room, 16))
-        out += c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
-    out += '"';
+    const std::string_view digits = number_text(key, room, 16);
+    // Quoted and in capitals, put together first: one append for the lot.
+    char quoted[sizeof room + 2];
+    std::size_t n = 0;
+    quoted[n++] = '"';
+    for (const char c : digits)
+        quoted[n++] = c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
+    quoted[n++] = '"';
+    out.append(quoted, n);
 }
 
 // A shown value, null where the text report shows NA.

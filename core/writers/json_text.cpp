@@ -4,22 +4,32 @@
 
 #include "file_names.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+
+namespace {
+
+// Bytes that stand for themselves, in 8-bit text and in UTF-8.
+constexpr auto Plain = [] {
+    std::array<std::array<bool, 256>, 2> plain{};
+    for (unsigned byte = 0x20; byte < 0x7F; ++byte)
+        plain[0][byte] = plain[1][byte] = byte != '"' && byte != '\\';
+    for (unsigned byte = 0x80; byte < 0x100; ++byte)
+        plain[1][byte] = true;
+    return plain;
+}();
+
+} // namespace
 
 void append_json_escaped(std::string& out, std::string_view text, bool utf8)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    static constexpr auto Plain = [] {
-        std::array<bool, 256> plain{};
-        for (unsigned byte = 0x20; byte < 0x7F; ++byte)
-            plain[byte] = byte != '"' && byte != '\\';
-        return plain;
-    }();
-    auto plain = [&](char c) { return Plain[static_cast<unsigned char>(c)] || (utf8 && static_cast<unsigned char>(c) >= 0x80); };
+    const std::array<bool, 256>& plain = Plain[utf8 ? 1 : 0];
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t run = i;
-        while (run < text.size() && plain(text[run]))
+        while (run < text.size() && plain[static_cast<unsigned char>(text[run])])
             ++run;
         out.append(text.data() + i, run - i);
         if (run == text.size())
@@ -56,9 +66,16 @@ void append_json_string(std::string& out, std::string_view text)
 
 void append_json_name(std::string& out, std::string_view name)
 {
-    std::string utf8;
-    append_utf8_name(utf8, name);
+    // Every report names its file: the name goes into out as UTF-8 at once,
+    // and is escaped only where it holds a byte that needs it.
     out += '"';
-    append_json_escaped(out, utf8, true);
+    const std::size_t from = out.size();
+    append_utf8_name(out, name);
+    const auto plain = [](char c) { return Plain[1][static_cast<unsigned char>(c)]; };
+    if (!std::all_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), plain)) {
+        const std::string utf8 = out.substr(from);
+        out.resize(from);
+        append_json_escaped(out, utf8, true);
+    }
     out += '"';
 }

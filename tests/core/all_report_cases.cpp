@@ -59,6 +59,10 @@ const std::vector<LogCase>& all_report_cases()
     LogCase{"marker after XON, NUL and a record header",
             "\x11\0\x13 rec 7 \x01| DIAG <2A4D3263 0=10>\n\0OK\n"s,
             "Report 1 at line 1: rec 7 |\nDiag Command Specification rev.: 1.0\n1 report found\n"},
+    LogCase{"blanks before the context are no part of it",
+            "   12:00 RX DIAG <2A4D3263 0=10>\n   12:00 RX OK\n  x  DIAG <2A4D3263 1=0>\n",
+            "Report 1 at line 1: 12:00 RX\nDiag Command Specification rev.: 1.0\n"
+            "Report 2 at line 3 (no OK): x\nCall Setup Result code         : No previous call\n2 reports found\n"},
     LogCase{"OK after a header of the same form, other digits",
             "[9.5] DIAG <2A4D3263 0=10>\n[10.25]   OK\n[10.30] DIAG <2A4D3263 1=0>\n",
             "Report 1 at line 1: [9.5]\nDiag Command Specification rev.: 1.0\n"

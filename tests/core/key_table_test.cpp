@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -100,6 +102,56 @@ TEST(CodeTables, FindCodeText)
     EXPECT_EQ(find_code_text(NegotiationCodes, 0xFFFF), nullptr);      // the terminator is no code
     EXPECT_EQ(find_code_text(CompressionCodes, 0x10001), nullptr);     // not truncated to 16 bits
     EXPECT_EQ(find_code_text(FlowControlCodes, 0xFFFFFFFF), nullptr);
+}
+
+// Keys that wrap to a known key in 8 or 16 bits, and the ends of 32 bits.
+constexpr std::uint32_t FarKeys[] = {0x1FFFE, 0x1FFFF, 0x10080, 0x100FF, 0xFFFF0000, 0xFFFF00FF,
+                                     0xFFFFFFFE, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000};
+
+// The direct index gives what a pass over the table gives, for every key.
+TEST(KeyIndex, AgreesWithThePassOverTheTable)
+{
+    auto check = [](std::uint32_t key) {
+        const auto direct = lookup_key(key);
+        const auto passed = search_key_table(key);
+        ASSERT_EQ(direct.has_value(), passed.has_value()) << std::hex << key;
+        if (direct) {
+            EXPECT_EQ(direct->row, passed->row) << std::hex << key;
+            EXPECT_EQ(direct->slot, passed->slot) << std::hex << key;
+        }
+    };
+    for (std::uint32_t key = 0; key < 0x30000; ++key)
+        check(key);
+    for (std::uint32_t key : FarKeys)
+        check(key);
+    for (const DiagKeyEntry& entry : KeyTable) {
+        ASSERT_TRUE(lookup_key(entry.key1)) << entry.id;
+        ASSERT_TRUE(lookup_key(entry.key2)) << entry.id;
+    }
+}
+
+// Each table's direct index gives the text a pass over the table gives,
+// for every code, and every Coded row's table is one of those checked.
+TEST(CodeIndex, AgreesWithThePassOverEachTable)
+{
+    const CodeEntry* const tables[] = {CallSetupResultCodes, MultimediaModeCodes, InterfaceModeCodes,
+                                       NegotiationCodes,     ProtocolCodes,       CompressionCodes,
+                                       FlowControlCodes,     TerminationCauseCodes};
+    ASSERT_EQ(std::size(AllCodeTexts), std::size(tables));
+    for (std::size_t t = 0; t < std::size(tables); ++t) {
+        const CodeTexts& codes = *AllCodeTexts[t];
+        ASSERT_EQ(codes.entries, tables[t]) << t;
+        for (std::uint32_t value = 0; value < 0x20000; ++value)
+            ASSERT_EQ(code_text(codes, value), find_code_text(tables[t], value)) << t << std::hex << " " << value;
+        for (std::uint32_t value : FarKeys)
+            ASSERT_EQ(code_text(codes, value), find_code_text(tables[t], value)) << t << std::hex << " " << value;
+    }
+    for (const DiagKeyEntry& entry : KeyTable) {
+        if (entry.kind == Coded) {
+            const auto same = [&entry](const CodeTexts* codes) { return codes == entry.codeTable; };
+            EXPECT_TRUE(std::any_of(std::begin(AllCodeTexts), std::end(AllCodeTexts), same)) << entry.id;
+        }
+    }
 }
 
 } // namespace

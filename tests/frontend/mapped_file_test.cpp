@@ -347,4 +347,70 @@ TEST(MappedFile, MappingThatFailsMidFileGoesOnByReads)
     }
 }
 
+// A reading that jumps from marker to marker moves past the window; every
+// view after that holds the file's bytes from the new place on, at least
+// as many as asked for until the file ends, whether it is read near the
+// jump, runs on from there into a window again, or asks for more than a
+// block holds.
+TEST(MappedFile, ViewsAfterJumpsHoldTheFileFromThere)
+{
+    // A window that holds the largest view asked for.
+    const std::size_t Window = (128 << 10) / Page * Page;
+    std::string input(3 << 20, '\0');
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+    const std::size_t size = input.size();
+    const struct Step {
+        const char* what;
+        std::size_t used;   // SIZE_MAX: the whole view
+        std::size_t want;
+        int times;
+    } steps[] = {
+        {"the first view", 0, 2, 1},
+        {"a jump past the window", Window + 17, 1, 1},
+        {"small moves", 100, 200, 40},
+        {"on to the end of each view", SIZE_MAX, 1, 3},
+        {"a jump within what is held", 3000, 1, 1},
+        {"a view larger than the read step", 0, 20000, 1},
+        {"a jump just past the view", SIZE_MAX, 1, 1},
+        {"a long run", SIZE_MAX, 5000, 40},
+        {"a jump past the window again", 2 * Window, 1, 1},
+        {"a view larger than any block", 0, 100000, 1},
+        {"a jump", 200000, 1, 1},
+        {"the rest of the view and one byte more", 10, 0, 1},
+        {"a jump near the end", 0, 0, 0},   // placed below
+        {"to the end", SIZE_MAX, 1, 20},
+    };
+    TempFile file(input);
+    MappedFile mapped(Window);
+    ASSERT_TRUE(mapped.open(fileno(file.stream())));
+    std::size_t at = 0;
+    std::string_view view;
+    for (const Step& step : steps) {
+        std::size_t used = step.used;
+        std::size_t want = step.want;
+        int times = step.times;
+        if (std::string_view(step.what) == "a jump near the end") {
+            used = size - 3000 - at;
+            want = 1;
+            times = 1;
+        } else if (want == 0) {
+            want = view.size() - used + 1;
+        }
+        for (int i = 0; i < times; ++i) {
+            const std::size_t move = used == SIZE_MAX ? view.size() : used;
+            view = mapped.advance(move, want);
+            at += move;
+            ASSERT_LE(at, size) << step.what;
+            const std::size_t left = size - at;
+            EXPECT_GE(view.size(), std::min(want, left)) << step.what << " at " << at;
+            ASSERT_LE(view.size(), left) << step.what << " at " << at;
+            ASSERT_EQ(view, std::string_view(input).substr(at, view.size())) << step.what << " at " << at;
+        }
+    }
+    EXPECT_EQ(at, size);
+    EXPECT_TRUE(view.empty());
+    EXPECT_EQ(mapped.error(), 0);
+}
+
 } // namespace
