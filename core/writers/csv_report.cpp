@@ -163,6 +163,7 @@ void CsvWriter::row(const ReportRow& r, const DecodeSlots& slots)
 void CsvWriter::end_report(const ReportHead& head)
 {
     write_header();
+    const CallRow& call = call_.end(head);
     std::string& out = record_;
     out.clear();
     append_number(out, head.number);
@@ -176,7 +177,7 @@ void CsvWriter::end_report(const ReportHead& head)
     char time[CallTimeTextSize];
     // A time without its year ("--12-21T...") begins like a formula: it goes
     // through the rule for text.
-    append_csv_text(out, iso_time(call_time_of(head.context, head.year), time));
+    append_csv_text(out, iso_time(call.time, time));
     out += ',';
     if (head.contextCut)
         append_csv_text(out, "..." + std::string(head.context));
@@ -194,7 +195,6 @@ void CsvWriter::end_report(const ReportHead& head)
     }
     out += ',';
     append_csv_text(out, messages_);
-    const CallRow& call = call_.end(head);
     out += ',';
     out += call_end_word(call);
     out += ',';

@@ -85,20 +85,19 @@ void append_json_input_name(std::string& out, std::string_view name)
     }
 }
 
-void append_json_call_fields(std::string& out, const ReportHead& head)
+void append_json_call_fields(std::string& out, const CallRow& call)
 {
-    append_json_input_name(out, head.file);
+    append_json_input_name(out, call.file);
     out += ",\"time\":";
     char text[CallTimeTextSize];
-    YearFrom from = YearFrom::None;
-    const std::string_view time = iso_time(call_time_of(head.context, head.year, &from), text);
+    const std::string_view time = iso_time(call.time, text);
     if (time.empty())
         out += "null";
     else
         append_json_string(out, time);
-    if (from != YearFrom::None) {
+    if (call.yearFrom != YearFrom::None) {
         out += ",\"year_from\":\"";
-        out += year_from_name(from);
+        out += year_from_name(call.yearFrom);
         out += '"';
     }
 }

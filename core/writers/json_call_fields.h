@@ -7,13 +7,13 @@
 
 #include <string>
 
-// ,"file":"..." when the head names a file, then ,"time":"..." (ISO 8601,
-// parse_call_time of the context, its year completed from the head's hint)
-// or ,"time":null; then ,"year_from":"stamp"|"option"|"file" where the time
-// has a date and its year is known.
-void append_json_call_fields(std::string& out, const ReportHead& head);
-
 struct CallRow;
+
+// ,"file":"..." when the call names a file, then ,"time":"..." (ISO 8601,
+// the call's time from its context, its year completed from the head's
+// hint) or ,"time":null; then ,"year_from":"stamp"|"option"|"file" where
+// the time has a date and its year is known.
+void append_json_call_fields(std::string& out, const CallRow& call);
 
 // ,"call":{...}: the facts of the call as the call table shows them, from
 // the same CallRow: "setup", "tx_mod", "rx_mod" (short names or null),

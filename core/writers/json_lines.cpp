@@ -190,8 +190,9 @@ void JsonLinesWriter::end_report(const ReportHead& head)
     out += "],\"messages\":[";
     out += messages_;
     out += ']';
-    append_json_call_fields(out, head);
-    append_json_call(out, call_.end(head));
+    const CallRow& call = call_.end(head);
+    append_json_call_fields(out, call);
+    append_json_call(out, call);
     if (const Findings* found = findings())
         append_json_findings(out, *found);
     out += '}';
