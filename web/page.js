@@ -98,11 +98,21 @@ function showSet(mode) {
     if (problems.length)
       $('set-status').textContent += ' ' + problems.join('; ');
   });
+  // The HTML report is put together when it is asked for: copying the
+  // records of a large set into it holds the page for a while.
+  setHtml = [head, '[', meta, ...records, tail];
+}
+
+let setHtml = null;     // the parts of the set's HTML report, until it is made
+$('set-download-html').addEventListener('click', () => {
+  if (!setHtml)
+    return;
   const link = $('set-download-html');
   if (link.href.startsWith('blob:'))
     URL.revokeObjectURL(link.href);
-  link.href = URL.createObjectURL(new Blob([head, '[', meta, ...records, tail], {type: 'text/html'}));
-}
+  link.href = URL.createObjectURL(new Blob(setHtml, {type: 'text/html'}));
+  setHtml = null;
+});
 
 function setStatus(text) {
   $('status').textContent = text;
