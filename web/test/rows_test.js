@@ -217,6 +217,25 @@ async function checkSet(page, url, many, lines) {
   check('set: its first page of rows is qd -calls\'s', linesProblem(await setLines(page), lines, 0, SetPageRows));
   check('set: earlier calls not offered on the first page', await page.isHidden('#set-earlier') ? null : 'offered');
 
+  // A filter set and cleared at once: the first drawing's remaining tasks
+  // are dropped, the second's draw every call.
+  await page.evaluate(() => {
+    document.getElementById('set-status').textContent = '';
+    const failed = document.getElementById('set-failed');
+    for (const on of [true, false]) {
+      failed.checked = on;
+      failed.dispatchEvent(new Event('change'));
+    }
+  });
+  await page.waitForFunction(setDrawn, null, {timeout: WaitMs, polling: 50});
+  const redrawn = await page.evaluate(() => ({summary: document.getElementById('set-summary').textContent,
+                                              chart: (/\((\d+)\)/.exec(document.getElementById('set-chart').textContent) || [])[1]}));
+  check('set: a filter set and cleared at once: every call summed up and on the chart',
+        redrawn.summary.startsWith(`${Logs.many} of ${Logs.many} calls shown`) && redrawn.chart === String(Logs.many)
+        ? null : JSON.stringify(redrawn));
+  check('set: a filter set and cleared at once: the first page of rows is qd -calls\'s',
+        linesProblem(await setLines(page), lines, 0, SetPageRows));
+
   // The downloads: every call, its cells those of qd -calls.
   const csv = (await download(page, '#set-download-csv')).toString('utf8').replace(/^\ufeff/, '').split('\r\n').slice(0, -1);
   const widths = await page.evaluate(() => Array.from(document.querySelectorAll('#table thead th'),
