@@ -3,8 +3,9 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-// The table shows this many calls at first, and as many more at each press
-// of "Show more calls"; it is built SliceRows rows a task, so that a click or
+// The table shows a page of this many calls, and the next page with it at
+// each press of "Show more calls"; a call chosen beyond them shows the page
+// that holds it alone. It is built SliceRows rows a task, so that a click or
 // a key is handled between two slices of a large result.
 const PageRows = 1000;
 const SliceRows = 200;
@@ -15,8 +16,9 @@ let worker = null;      // the worker decoding, while one does
 let selected = -1;      // index of the selected call
 let focusSelected = false;   // whether the selected call's row takes the focus once it is built
 let rowsTable = null;   // the call table whose rows the table shows, while one is
-let builtRows = 0;      // rows of it built
-let shownRows = 0;      // rows of it in the table, the others still in pendingRows
+let pageStart = 0;      // the first of its rows in the table
+let builtRows = 0;      // the end of its rows built
+let shownRows = 0;      // the end of its rows in the table, the others still in pendingRows
 let pendingRows = document.createDocumentFragment();
 let wantedRows = 0;     // rows it is being built up to
 
@@ -88,17 +90,29 @@ function showSet(mode) {
     return;
   const {head, meta, tail} = read[0].sets[mode].html;
   const records = read.map((log) => log.sets[mode].html.records);
-  setView.show(JSON.parse('[' + meta + records.join('') + ']'));
-  // Where a log could not be read, or only up to some damage, the view says so.
-  const problems = logs.filter((log) => log.sets[mode].failed || log.sets[mode].problem)
-      .map((log) => `cannot read file ${log.name}: ${log.sets[mode].failed || log.sets[mode].problem}`);
-  if (problems.length)
-    $('set-status').textContent += ' ' + problems.join('; ');
+  // Parsed and drawn over several tasks; the status is said once it is all drawn.
+  setView.showText(meta, records, () => {
+    // Where a log could not be read, or only up to some damage, the view says so.
+    const problems = logs.filter((log) => log.sets[mode].failed || log.sets[mode].problem)
+        .map((log) => `cannot read file ${log.name}: ${log.sets[mode].failed || log.sets[mode].problem}`);
+    if (problems.length)
+      $('set-status').textContent += ' ' + problems.join('; ');
+  });
+  // The HTML report is put together when it is asked for: copying the
+  // records of a large set into it holds the page for a while.
+  setHtml = [head, '[', meta, ...records, tail];
+}
+
+let setHtml = null;     // the parts of the set's HTML report, until it is made
+$('set-download-html').addEventListener('click', () => {
+  if (!setHtml)
+    return;
   const link = $('set-download-html');
   if (link.href.startsWith('blob:'))
     URL.revokeObjectURL(link.href);
-  link.href = URL.createObjectURL(new Blob([head, '[', meta, ...records, tail], {type: 'text/html'}));
-}
+  link.href = URL.createObjectURL(new Blob(setHtml, {type: 'text/html'}));
+  setHtml = null;
+});
 
 function setStatus(text) {
   $('status').textContent = text;
@@ -212,6 +226,7 @@ function showResult(log, call) {
   stopRows();
   rowsTable = table;
   selected = -1;
+  $('earlier').hidden = true;
   addRows(PageRows);
   buildSlice(true);
   const chart = $('chart');
@@ -285,12 +300,26 @@ function queueSlice() {
 // The rows are built no further: a new result, or none, is coming.
 function stopRows() {
   rowsTable = null;
-  builtRows = 0;
-  shownRows = 0;
-  wantedRows = 0;
+  clearRows(0);
+}
+
+function clearRows(start) {
+  pageStart = builtRows = shownRows = wantedRows = start;
   pendingRows = document.createDocumentFragment();
   $('table').tBodies[0].replaceChildren();
   $('table').removeAttribute('aria-busy');
+}
+
+// The page of rows from start on alone, built in slices.
+function showPage(start) {
+  clearRows(start);
+  $('earlier').hidden = start === 0;
+  addRows(start + PageRows);
+}
+
+function showEarlierRows() {
+  if (rowsTable)
+    showPage(Math.max(0, pageStart - PageRows));
 }
 
 // Up to SliceRows more rows, then the next slice in a task of its own. The
@@ -340,7 +369,7 @@ function showMoreRows() {
 
 // The row of the call at index, or null while it is not built yet.
 function rowOf(index) {
-  return index >= 0 && index < shownRows ? $('table').tBodies[0].rows[index] : null;
+  return index >= pageStart && index < shownRows ? $('table').tBodies[0].rows[index - pageStart] : null;
 }
 
 function markSelected(row, focus) {
@@ -367,8 +396,10 @@ function selectCall(index, focus) {
   const row = rowOf(index);
   if (row)
     markSelected(row, focus);
-  else   // built in slices, up to the page of rows that holds it
-    addRows((Math.floor(index / PageRows) + 1) * PageRows);
+  else if (index >= pageStart && index < wantedRows + PageRows)
+    addRows((Math.floor(index / PageRows) + 1) * PageRows);   // being built, or on the next page
+  else   // the page that holds it, alone
+    showPage(Math.floor(index / PageRows) * PageRows);
   markChart($('chart'), index);
   $('default-view').checked = false;
   showReport();
@@ -476,6 +507,7 @@ $('decode-paste').addEventListener('click', () => {
 });
 $('cancel').addEventListener('click', cancel);
 $('more').addEventListener('click', showMoreRows);
+$('earlier').addEventListener('click', showEarlierRows);
 $('default-view').addEventListener('change', () => {
   if (!$('default-view').checked && selected < 0 && current.result.table.count)
     selectCall(0, false);

@@ -10,7 +10,10 @@
 // log before its calls).
 function qdReportView(prefix) {
   const $ = (id) => document.getElementById(prefix + id);
+  // The table shows a page of PageRows calls, built SliceRows rows a task;
+  // a result of no more than SliceRows calls is drawn whole in one go.
   const PageRows = 500;
+  const SliceRows = 200;
   let meta = null;
   let calls = [];
   let severalFiles = false;
@@ -54,7 +57,10 @@ function qdReportView(prefix) {
   }
 
   let shown = [];         // the calls that pass the filter, in the table's order
-  let shownRows = 0;
+  let pageStart = 0;      // the first of them in the table
+  let shownRows = 0;      // the end of those in the table
+  let wantedRows = 0;     // the end of those being built
+  let drawing = 0;        // counts the drawings begun, so that an old one's remaining tasks do nothing
   let sortColumn = -1;
   let sortDown = false;
   let selected = null;
@@ -71,10 +77,16 @@ function qdReportView(prefix) {
     cause: (c) => c.k || 'NA',
   };
 
-  function passes(c) {
+  // The filter as the controls say, read once for all the calls.
+  function filter() {
     const since = $('since').value, until = $('until').value, cause = $('cause').value;
     const text = $('search').value.toLowerCase();
-    if ($('failed').checked && !c.f)
+    const failed = $('failed').checked;
+    return (c) => passes(c, {since, until, cause, text, failed});
+  }
+
+  function passes(c, {since, until, cause, text, failed}) {
+    if (failed && !c.f)
       return false;
     if (cause && c.k !== cause)
       return false;
@@ -184,10 +196,55 @@ function qdReportView(prefix) {
     }));
   }
 
+  // Runs task in a task of its own, after the input waiting (a message, which
+  // unlike a timer is not held back by nested timers' floor), unless show()
+  // has begun another drawing meanwhile.
+  const tasks = [];
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => tasks.shift()();
+  function later(task) {
+    const run = drawing;
+    tasks.push(() => { if (run === drawing) task(); });
+    channel.port2.postMessage(null);
+  }
+
+  // The button to the calls before the page shown, made here where the page
+  // has none of its own.
+  function earlierButton() {
+    let button = $('earlier');
+    if (!button) {
+      button = document.createElement('button');
+      button.type = 'button';
+      button.id = prefix + 'earlier';
+      button.textContent = 'Show earlier calls';
+      $('table').closest('.table-box').before(button);
+    }
+    return button;
+  }
+
+  // The table from the call at start on, a page of it, built in slices.
+  function showPage(start) {
+    $('table').tBodies[0].replaceChildren();
+    pendingRows = document.createDocumentFragment();
+    pageStart = shownRows = wantedRows = start;
+    earlierButton().hidden = start === 0;
+    showMoreRows();
+  }
+
+  // The next page's rows after those wanted, the first slice now.
   function showMoreRows() {
-    const body = $('table').tBodies[0];
-    const end = Math.min(shown.length, shownRows + PageRows);
-    const fragment = document.createDocumentFragment();
+    wantedRows = Math.min(shown.length, wantedRows + PageRows);
+    $('more').hidden = wantedRows >= shown.length;
+    if (shownRows < wantedRows && !sliceQueued)
+      buildSlice();
+  }
+
+  let pendingRows = document.createDocumentFragment();
+  let sliceQueued = false;   // one slice at a time is on its way
+  function buildSlice() {
+    sliceQueued = false;
+    const end = Math.min(wantedRows, shownRows + SliceRows);
+    const fragment = pendingRows;
     for (let at = shownRows; at < end; ++at) {
       const c = shown[at];
       const tr = document.createElement('tr');
@@ -204,9 +261,23 @@ function qdReportView(prefix) {
       });
       fragment.append(tr);
     }
-    body.append(fragment);
     shownRows = end;
-    $('more').hidden = shownRows >= shown.length;
+    // The rows wait outside the table until the last of those wanted: the
+    // browser lays out the whole table again whenever rows are added.
+    if (shownRows < wantedRows) {
+      $('table').setAttribute('aria-busy', 'true');
+      sliceQueued = true;
+      later(buildSlice);
+      return;
+    }
+    $('table').tBodies[0].append(fragment);
+    $('table').removeAttribute('aria-busy');
+  }
+
+  // The row of the call shown at at, or null while it is not in the table.
+  function rowOf(at) {
+    const rows = $('table').tBodies[0].rows;
+    return at >= pageStart && at - pageStart < rows.length ? rows[at - pageStart] : null;
   }
 
   // Calls, failures and the median last TX rate per day of the calls shown:
@@ -272,7 +343,12 @@ function qdReportView(prefix) {
     if (!c)
       return;
     selected = c;
+    // A call beyond the rows shown: the page that holds it.
+    if (at < pageStart || at >= wantedRows)
+      showPage(Math.floor(at / PageRows) * PageRows);
     for (const tr of $('table').tBodies[0].rows)
+      tr.setAttribute('aria-selected', tr.dataset.index === String(c.index) ? 'true' : 'false');
+    for (const tr of pendingRows.children)
       tr.setAttribute('aria-selected', tr.dataset.index === String(c.index) ? 'true' : 'false');
     markChart($('chart'), at);
     const pad = (label) => label + ' '.repeat(Math.max(0, meta.labelWidth - label.length));
@@ -287,6 +363,16 @@ function qdReportView(prefix) {
     if (link.href.startsWith('blob:'))
       URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([text], {type}));
+  }
+
+  // The downloads' text is made when one is asked for, of the calls shown
+  // then: a large set would otherwise be written out at each change.
+  let downloadsOf = null;
+  function makeDownloadsNow() {
+    if (downloadsOf !== shown) {
+      downloadsOf = shown;
+      makeDownloads();
+    }
   }
 
   function csvField(text) {
@@ -311,40 +397,96 @@ function qdReportView(prefix) {
     download('download-json', json, 'application/x-ndjson');
   }
 
-  function show() {
-    shown = calls.filter(passes);
+  // The table's first slice now; the rest of it, the summary, the chart and
+  // the days each in tasks of their own, so that the page answers meanwhile.
+  // A result small enough for one slice is drawn whole at once. The status
+  // is said last, when everything is drawn; done is called then.
+  function show(done) {
+    ++drawing;
+    sliceQueued = false;
+    shown = calls.filter(filter());
     applyOrder();
+    const step = shown.length <= SliceRows ? (task) => task() : later;
     showHead();
-    $('table').tBodies[0].replaceChildren();
-    shownRows = 0;
-    showMoreRows();
-    showSummary();
-    drawChart($('chart'), $('causes'), shown.map((c) => ({tx: [c.tx, null], rx: [c.rx, null], retrains: null,
-                                                           report: c.c[0], termination: c.k})),
-              (at) => selectCall(at));
-    drawDays();
-    makeDownloads();
-    $('status').textContent = `${calls.length} calls of ${new Set(calls.map((c) => c.file)).size} logs.`;
+    $('more').hidden = true;
+    showPage(0);
+    step(showSummary);
+    step(() => drawChart($('chart'), $('causes'), shown.map((c) => ({tx: [c.tx, null], rx: [c.rx, null], retrains: null,
+                                                                       report: c.c[0], termination: c.k})),
+                         (at) => selectCall(at)));
+    step(drawDays);
+    step(() => {
+      $('status').textContent = `${calls.length} calls of ${new Set(calls.map((c) => c.file)).size} logs.`;
+      if (done)
+        done();
+    });
+  }
+
+  // Records as qd -html writes them, a line each after the first (the
+  // columns): parsed a piece of lines a task, pieces of texts each of which
+  // holds whole lines beginning with a comma.
+  const PieceBytes = 1 << 20;
+  function parsePieces(first, texts, done) {
+    const records = JSON.parse('[' + first + ']');
+    const pieces = [];
+    for (const text of texts) {
+      for (let at = 0; at < text.length;) {
+        const cut = text.indexOf('\n', Math.min(text.length, at + PieceBytes));
+        const end = cut < 0 ? text.length : cut + 1;
+        pieces.push([text, at, end]);
+        at = end;
+      }
+    }
+    const next = (piece) => {
+      if (piece === pieces.length) {
+        done(records);
+        return;
+      }
+      const [text, start, end] = pieces[piece];
+      // Each line ",{...}": the first comma dropped.
+      const part = text.slice(start, end).replace(/^\s*,/, '');
+      if (part.trim())
+        for (const record of JSON.parse('[' + part + ']'))
+          records.push(record);
+      later(() => next(piece + 1));
+    };
+    next(0);
   }
 
   for (const id of ['failed', 'cause', 'since', 'until', 'by'])
     $(id).addEventListener('change', () => { if (meta) show(); });
   $('search').addEventListener('input', () => { if (meta) show(); });
   $('more').addEventListener('click', showMoreRows);
+  earlierButton().addEventListener('click', () => showPage(Math.max(0, pageStart - PageRows)));
+  for (const id of ['download-csv', 'download-json'])
+    $(id).addEventListener('click', makeDownloadsNow);
   $('table').addEventListener('click', (event) => {
     const tr = event.target.closest('tr[data-index]');
     if (tr)
-      selectCall(shown.findIndex((c) => String(c.index) === tr.dataset.index));
+      selectCall(pageStart + tr.sectionRowIndex);
   });
   return {
-    show(records) {
+    // records as qd -html writes them; done is called once all is drawn.
+    show(records, done) {
+      ++drawing;
       load(records);
-      show();
+      show(done);
+    },
+    // The same from their text: the first record (the columns) and texts of
+    // the others, a line each; parsed a piece a task. A show begun meanwhile
+    // drops it.
+    showText(first, texts, done) {
+      const run = ++drawing;
+      parsePieces(first, texts, (records) => {
+        if (run !== drawing)
+          return;
+        load(records);
+        show(done);
+      });
     },
   };
 }
 
-if (document.getElementById('qd-data')) {
-  qdReportView('').show(JSON.parse(document.getElementById('qd-data').textContent));
-  document.body.dataset.ready = 'true';
-}
+if (document.getElementById('qd-data'))
+  qdReportView('').show(JSON.parse(document.getElementById('qd-data').textContent),
+                        () => { document.body.dataset.ready = 'true'; });
