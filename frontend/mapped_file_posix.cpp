@@ -201,23 +201,21 @@ std::string_view MappedFile::read_near(std::size_t used, std::size_t want)
         begin_ += used;
     }
     while (held_ - begin_ < want) {
-        // A long run, a view larger than the block, the end of the file as
-        // it was seen or a failed read: on through a window, which knows
-        // what to do at the end and with a file that grows or shrinks.
-        if (nearRun_ >= NearRun || want > sizeof block_ || position_ + static_cast<off_t>(held_ - begin_) >= size_) {
-            near_ = false;
-            begin_ = held_ = 0;
-            return advance(0, want);
+        ssize_t got = 0;
+        if (nearRun_ < NearRun && want <= sizeof block_ && position_ + static_cast<off_t>(held_ - begin_) < size_) {
+            std::memmove(block_, block_ + begin_, held_ - begin_);
+            held_ -= begin_;
+            begin_ = 0;
+            const std::size_t ask = std::min(sizeof block_ - held_, std::max(want - held_, NearStep));
+            do
+                got = pread(fd_, block_ + held_, ask, position_ + static_cast<off_t>(held_));
+            while (got < 0 && errno == EINTR);
         }
-        std::memmove(block_, block_ + begin_, held_ - begin_);
-        held_ -= begin_;
-        begin_ = 0;
-        const std::size_t ask = std::min(sizeof block_ - held_, std::max(want - held_, NearStep));
-        ssize_t got;
-        do
-            got = pread(fd_, block_ + held_, ask, position_ + static_cast<off_t>(held_));
-        while (got < 0 && errno == EINTR);
         if (got <= 0) {
+            // A long run, a view larger than the block, the end of the file
+            // as it was seen or a failed read: on through a window, which
+            // knows what to do at the end and with a file that grows or
+            // shrinks.
             near_ = false;
             begin_ = held_ = 0;
             return advance(0, want);

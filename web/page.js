@@ -239,14 +239,14 @@ function showResult(log, call) {
       return;
     if (piece < result.calls.length) {
       calls.push(...JSON.parse(result.calls[piece]));
-      soon(() => readCalls(piece + 1));
+      qdSoon(() => readCalls(piece + 1));
       return;
     }
     drawChart(chart, $('causes'), calls, selectCall);
     if (selected >= 0)
       markChart(chart, selected);
   };
-  soon(() => readCalls(0));
+  qdSoon(() => readCalls(0));
   $('calls').hidden = table.count === 0;
   $('report').hidden = false;
   if (table.count > 0 && !$('default-view').checked)
@@ -259,17 +259,6 @@ function showResult(log, call) {
 const decoder = new TextDecoder();
 function tableRow(table, index) {
   return decoder.decode(table.rows.subarray(table.starts[index], table.starts[index + 1] - 1)).split('\t');
-}
-
-// Runs task in a task of its own, after the input and the rendering waiting:
-// a message to the page itself, which, unlike a timer, is not held back by
-// the floor browsers put on nested timers.
-const soonTasks = [];
-const soonChannel = new MessageChannel();
-soonChannel.port1.onmessage = () => soonTasks.shift()();
-function soon(task) {
-  soonTasks.push(task);
-  soonChannel.port2.postMessage(null);
 }
 
 // The table is built up to rows rows of its call table (the count at most).
@@ -290,7 +279,7 @@ function queueSlice() {
   if (sliceQueued)
     return;
   sliceQueued = true;
-  soon(() => {
+  qdSoon(() => {
     sliceQueued = false;
     if (rowsTable && builtRows < wantedRows)
       buildSlice();

@@ -5,6 +5,19 @@
 // is requested.
 'use strict';
 
+// Runs task in a task of its own, after the input and the rendering waiting:
+// a message, which unlike a timer is not held back by the floor browsers put
+// on nested timers. The slices of a large result leave room for input so.
+const qdSoon = (() => {
+  const tasks = [];
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => tasks.shift()();
+  return (task) => {
+    tasks.push(task);
+    channel.port2.postMessage(null);
+  };
+})();
+
 // A view over the elements whose ids begin with prefix; show(records) draws
 // the records qd -html writes (the columns first, then a record naming each
 // log before its calls).
@@ -196,16 +209,11 @@ function qdReportView(prefix) {
     }));
   }
 
-  // Runs task in a task of its own, after the input waiting (a message, which
-  // unlike a timer is not held back by nested timers' floor), unless show()
-  // has begun another drawing meanwhile.
-  const tasks = [];
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => tasks.shift()();
+  // Runs task in a task of its own, unless show() has begun another drawing
+  // meanwhile.
   function later(task) {
     const run = drawing;
-    tasks.push(() => { if (run === drawing) task(); });
-    channel.port2.postMessage(null);
+    qdSoon(() => { if (run === drawing) task(); });
   }
 
   // The button to the calls before the page shown, made here where the page
