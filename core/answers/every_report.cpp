@@ -354,9 +354,17 @@ LineKind EveryReport::classify(const LinePiece& piece) const
         ++p;
     bool blank = false;
     // Each start is found only where the ones before it gave no OK.
-    for (int start = 0; start < 3; ++start) {
-        const std::size_t stamp = start == 1 ? timestamp_length(p) : 0;
-        const char* s = start == 0 ? p : start == 1 ? (stamp ? p + stamp : nullptr) : after_header(p);
+    const auto start_at = [this, p](int which) -> const char* {
+        if (which == 0)
+            return p;
+        if (which == 1) {
+            const std::size_t stamp = timestamp_length(p);
+            return stamp ? p + stamp : nullptr;
+        }
+        return after_header(p);
+    };
+    for (int which = 0; which < 3; ++which) {
+        const char* s = start_at(which);
         if (!s)
             continue;
         while (s < end && is_blank(*s))
